@@ -1,0 +1,91 @@
+#pragma once
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "common/AppControl.h"
+#include "common/ConsoleView.h"
+
+namespace tesselux {
+
+// Keeps the last state the core gave each named control, for tests to read.
+class RecordingConsoleView final : public ConsoleView {
+public:
+    struct Control {
+        std::string text;
+        bool enabled = true;
+        bool visible = true;
+        std::vector<std::string> items;
+        int position = -1;
+        int gaugeMaximum = 0;
+        int gaugePosition = 0;
+    };
+
+    void SetText(const std::string& control, const std::string& text) override {
+        controls_[control].text = text;
+    }
+    void SetStatusText(int panel, const std::string& text) override { status_[panel] = text; }
+    void SetStatusWidth(int panel, int width) override { statusWidths_[panel] = width; }
+    void SetEnabled(const std::string& control, bool enabled) override {
+        controls_[control].enabled = enabled;
+    }
+    void SetVisible(const std::string& control, bool visible) override {
+        controls_[control].visible = visible;
+    }
+    void SetItems(const std::string& control, const std::vector<std::string>& items,
+                  int position) override {
+        auto& entry = controls_[control];
+        entry.items = items;
+        entry.position = position >= 0 && position < static_cast<int>(items.size()) ? position : -1;
+    }
+    void SetGaugeMaximum(const std::string& control, int maximum) override {
+        controls_[control].gaugeMaximum = maximum;
+    }
+    void SetGaugePosition(const std::string& control, int position) override {
+        controls_[control].gaugePosition = position;
+    }
+    void ShowPage(const std::string& tab) override { shownPages_.push_back(tab); }
+    void SetWindowCaption(const std::string& caption) override { caption_ = caption; }
+
+    // The state of a control; a control the core never touched reads as default.
+    const Control& Get(const std::string& control) const {
+        static const Control untouched;
+        const auto it = controls_.find(control);
+        return it == controls_.end() ? untouched : it->second;
+    }
+    bool Touched(const std::string& control) const { return controls_.count(control) > 0; }
+    std::string Status(int panel) const {
+        const auto it = status_.find(panel);
+        return it == status_.end() ? std::string{} : it->second;
+    }
+    int StatusWidth(int panel) const {
+        const auto it = statusWidths_.find(panel);
+        return it == statusWidths_.end() ? 0 : it->second;
+    }
+    const std::vector<std::string>& ShownPages() const { return shownPages_; }
+    const std::string& Caption() const { return caption_; }
+
+private:
+    std::map<std::string, Control> controls_;
+    std::map<int, std::string> status_;
+    std::map<int, int> statusWidths_;
+    std::vector<std::string> shownPages_;
+    std::string caption_;
+};
+
+class RecordingAppControl final : public AppControl {
+public:
+    void Terminate(int exitCode) override {
+        terminated_ = true;
+        exitCode_ = exitCode;
+    }
+    bool Terminated() const { return terminated_; }
+    int ExitCode() const { return exitCode_; }
+
+private:
+    bool terminated_ = false;
+    int exitCode_ = 0;
+};
+
+}  // namespace tesselux

@@ -1,0 +1,49 @@
+#pragma once
+
+#include <array>
+#include <string>
+#include <vector>
+
+namespace tesselux {
+
+// The numbered texts every caption, message and log line is made of: 350
+// interface texts, 25 information texts and 25 web-update window texts, all
+// 1-based. A text the language does not define is empty.
+class InterfaceTexts {
+public:
+    static constexpr int InterfaceCount = 350;
+    static constexpr int InformationCount = 25;
+    static constexpr int WebUpdateCount = 25;
+
+    // Empty for keys outside the table.
+    const std::string& Text(int key) const;
+    const std::string& Information(int number) const;
+    const std::string& WebUpdate(int number) const;
+
+    void SetText(int key, std::string text);
+    void SetInformation(int number, std::string text);
+    void Clear();
+
+    // Replaces the table by the "key=text" lines of the sections "Interface"
+    // and "Information" of a language file's lines. Lines that are not of that
+    // form, and keys outside the table, are ignored.
+    void FillFromLanguageLines(const std::vector<std::string>& lines);
+
+    // Copies interface texts 250..274 into the web-update texts, then gives
+    // the captions of check boxes, radio buttons, tabs and group boxes their
+    // extra blanks. Runs once after every fill.
+    void FinishFill();
+
+    // The English table as the lines of a language file ("[Interface]", then
+    // "1=About Tesselux" ...).
+    static const std::vector<std::string>& BuiltInEnglishLines();
+    // The English table, filled; ApplyInterfaceTexts finishes it.
+    static InterfaceTexts BuiltInEnglish();
+
+private:
+    std::array<std::string, InterfaceCount + 1> interface_{};
+    std::array<std::string, InformationCount + 1> information_{};
+    std::array<std::string, WebUpdateCount + 1> webUpdate_{};
+};
+
+}  // namespace tesselux

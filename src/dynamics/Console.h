@@ -1,0 +1,84 @@
+#pragma once
+
+#include <string>
+
+#include "common/AppControl.h"
+#include "common/Clock.h"
+#include "common/ConsoleView.h"
+#include "common/Dialogs.h"
+#include "common/Timers.h"
+#include "config/ControlValues.h"
+#include "config/EventLog.h"
+#include "config/Folders.h"
+#include "config/InterfaceTexts.h"
+#include "config/Records.h"
+#include "config/StringGrid.h"
+#include "dynamics/DynamicsState.h"
+#include "engine/WorkingBitmaps.h"
+
+namespace tesselux {
+
+// The outside world as the core sees it.
+struct Ports {
+    Clock& clock;
+    Timers& timers;
+    Dialogs& dialogs;
+    ConsoleView& view;
+    AppControl& app;
+};
+
+// The headless console: owns the state of every subsystem for the whole run
+// and wires them together. Behaviour lives in the subsystems; the Qt window
+// only forwards the operator's actions here and shows what the core reports.
+class Console {
+public:
+    Console(Ports ports, KnownFolders known);
+
+    Console(const Console&) = delete;
+    Console& operator=(const Console&) = delete;
+
+    Ports& ports() { return ports_; }
+    const KnownFolders& known() const { return known_; }
+
+    EventLog& log() { return log_; }
+    InterfaceTexts& texts() { return texts_; }
+    ControlValues& values() { return values_; }
+    StringGrid& photoGrid() { return photoGrid_; }
+    WorkspaceFolders& folders() { return folders_; }
+    ActiveFolders& activeFolders() { return activeFolders_; }
+    WorkingBitmaps& bitmaps() { return bitmaps_; }
+    DynamicsState& dynamics() { return dynamics_; }
+    LifecycleState& lifecycle() { return lifecycle_; }
+    GridDefaults& grid() { return grid_; }
+    RecordExports& records() { return records_; }
+
+    // The console's scale factor (1.0 at 100 %).
+    double scale() const { return scale_; }
+    void setScale(double scale) { scale_ = scale; }
+
+    // Path of the current source picture; empty when there is none.
+    std::string& sourcePicturePath() { return sourcePicturePath_; }
+    int sourcePictureCount = 0;
+    int mediaFileCount = 0;
+
+private:
+    void DefineCycleTimers();
+
+    Ports ports_;
+    KnownFolders known_;
+    EventLog log_;
+    InterfaceTexts texts_;
+    ControlValues values_;
+    StringGrid photoGrid_;
+    WorkspaceFolders folders_;
+    ActiveFolders activeFolders_;
+    WorkingBitmaps bitmaps_;
+    DynamicsState dynamics_;
+    LifecycleState lifecycle_;
+    GridDefaults grid_;
+    RecordExports records_;
+    double scale_ = 1.0;
+    std::string sourcePicturePath_;
+};
+
+}  // namespace tesselux

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <string>
+
+#include <QLocale>
+
+namespace tesselux {
+
+class ConsoleView;
+class ControlValues;
+class InterfaceTexts;
+
+// Seconds as the console shows them: "9.5 sec", "10 sec", "1:30 min", "2 min".
+std::string TimerFormat(float seconds, const QLocale& locale = QLocale());
+
+// Value labels of the setting controls and the maxima of the phase gauges.
+void UpdateLabels(const ControlValues& values, const InterfaceTexts& texts, ConsoleView& view,
+                  const QLocale& locale = QLocale());
+
+// Status bar widths at 100 % scale.
+struct StatusBarLayout {
+    int widths[6] = {70, 200, 140, 400, 120, 120};
+    int gaugeLeft = 0;
+};
+
+// Panel 5 as wide as its date text needs, panel 3 taking the rest of the
+// client width, the progress bar lying over panel 3.
+StatusBarLayout LayoutStatusBar(int clientWidth, const std::string& dateText);
+void ApplyStatusBarLayout(const StatusBarLayout& layout, ConsoleView& view);
+
+}  // namespace tesselux

@@ -1,0 +1,45 @@
+#pragma once
+
+#include <functional>
+#include <string>
+
+namespace tesselux {
+
+class Console;
+
+// Start-up and shutdown of the console: creation, the one-time set-up when
+// the window is first shown, and the two ways out (File > "Exit" and the
+// window's close box), both after a confirmation.
+class Lifecycle {
+public:
+    explicit Lifecycle(Console& console) : console_(console) {}
+
+    // Runs the creation steps. On an error it shows the start-up failure
+    // message, asks the application to end with status 1 and answers false.
+    bool FormCreate();
+    // The first call runs the set-up; later calls do nothing.
+    void FormActivate();
+    // File > "Exit".
+    void ExitApplication();
+    // The window's close request; answers whether the window may close.
+    bool FormCloseQuery();
+
+    // Writes the settings file; set by the settings subsystem. Answers false
+    // when the file could not be written (the failure is already reported).
+    std::function<bool()> writeSettings;
+
+    static constexpr const char* kStartFailure =
+        "Sorry, something is wrong, and the application cannot start.";
+    static constexpr const char* kCloseQuestion = "Do you want to close the application?";
+
+private:
+    void CreateSteps();
+    void LogFolderCounts();
+    void ApplyFrameRate();
+    void ShowWorkingSet();
+    void CloseFloatingPanel();
+
+    Console& console_;
+};
+
+}  // namespace tesselux

@@ -1,0 +1,50 @@
+#include <gtest/gtest.h>
+
+#include "common/FileSearch.h"
+#include "support/TempFolder.h"
+
+namespace tesselux {
+namespace {
+
+constexpr const char* kPictures = ".jpg;.jpeg;.png;.bmp";
+
+TEST(SearchFiles, FilesFirstThenSubfoldersDepthFirstCaseSensitive) {
+    testing::TempFolder root;
+    root.Write("b.jpg");
+    root.Write("a.JPG");          // upper case: not found
+    root.Write("c.png");
+    root.Write("noextension");    // never taken
+    root.Write(".hidden.jpg");    // hidden files are taken
+    root.Write("notes.txt");
+    root.Write("a-sub/z.jpeg");
+    root.Write("a-sub/deeper/f.bmp");
+    root.Write("b-sub/e.jpg");
+    root.Write(".hidden-folder/g.jpg");  // hidden folders are skipped
+
+    std::vector<std::string> found;
+    SearchFiles(root.path(), kPictures, found);
+    const std::vector<std::string> expected = {
+        root / ".hidden.jpg", root / "b.jpg",          root / "c.png",
+        root / "a-sub/z.jpeg", root / "a-sub/deeper/f.bmp", root / "b-sub/e.jpg",
+    };
+    EXPECT_EQ(found, expected);
+}
+
+TEST(SearchFiles, AppendsAndToleratesMissingOrEmptyFolders) {
+    testing::TempFolder root;
+    root.Write("one.avi");
+    std::vector<std::string> found = {"kept"};
+    SearchFiles(root.path() + "/", ".avi;.mov;.mp4;.wmv", found);
+    SearchFiles(root / "missing", ".avi", found);
+    SearchFiles("", ".avi", found);
+    EXPECT_EQ(found, (std::vector<std::string>{"kept", root / "one.avi"}));
+}
+
+TEST(FileExtension, TakesTheLastDot) {
+    EXPECT_EQ(FileExtension("a.b.jpg"), ".jpg");
+    EXPECT_EQ(FileExtension("plain"), "");
+    EXPECT_EQ(FileExtension(".profile"), "");
+}
+
+}  // namespace
+}  // namespace tesselux

@@ -1,0 +1,103 @@
+#include <gtest/gtest.h>
+
+#include "common/fakes/RecordingConsoleView.h"
+#include "config/ApplyInterfaceTexts.h"
+#include "config/ControlValues.h"
+#include "config/InterfaceTexts.h"
+
+namespace tesselux {
+namespace {
+
+InterfaceTexts AppliedEnglish(RecordingConsoleView& view, ControlValues& values) {
+    InterfaceTexts texts = InterfaceTexts::BuiltInEnglish();
+    ApplyInterfaceTexts(texts, view, values);
+    return texts;
+}
+
+TEST(InterfaceTexts, EnglishTableWithItsExtraBlanks) {
+    RecordingConsoleView view;
+    ControlValues values;
+    const InterfaceTexts texts = AppliedEnglish(view, values);
+    const struct {
+        int key;
+        const char* text;
+    } cases[] = {
+        {1, "About Tesselux"},
+        {2, ""},                       // reserved
+        {99, "    "},                  // reserved, still given its blanks
+        {90, " Ready"},                // one leading blank
+        {4, "  Admin  "},              // two on each side
+        {10, "  Viewer    "},          // the text carries two blanks of its own
+        {100, "Application started"},
+        {107, "Please add pictures in the \"/Pictures\" folder"},
+        {239, "Deslect all"},
+        {266, "Exit "},
+        {333, "Conversion successful"},
+        {334, ""},
+        {351, ""},                     // outside the table
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(texts.Text(c.key), c.text) << "key " << c.key;
+    }
+    EXPECT_EQ(texts.WebUpdate(1), "Cancel");
+    EXPECT_EQ(texts.WebUpdate(17), "Exit ");
+    EXPECT_EQ(texts.WebUpdate(25), "");
+}
+
+TEST(ApplyInterfaceTexts, CaptionsAndStatusPanels) {
+    RecordingConsoleView view;
+    ControlValues values;
+    AppliedEnglish(view, values);
+    EXPECT_EQ(view.Get("StartBtn").text, "Start Dynamics");
+    EXPECT_EQ(view.Get("Label15").text, " Mute audio signal");
+    EXPECT_EQ(view.Get("Label16").text, " Mute audio signal");
+    EXPECT_EQ(view.Get("TabLog").text, "  Logbook  ");
+    EXPECT_EQ(view.Get("SWInterlace.on").text, "On");
+    EXPECT_EQ(view.Status(1), " Ready");
+    EXPECT_EQ(view.Status(2), " Static mode");  // key 119 after key 71
+    EXPECT_EQ(view.Status(4), "Speed 0 fps");
+    EXPECT_EQ(view.Status(5), "Date");
+}
+
+TEST(ApplyInterfaceTexts, ListsKeepPositionsButScenariosStartOver) {
+    RecordingConsoleView view;
+    ControlValues values;
+    values.SetNumber("FlyBox", 2);
+    values.SetNumber("EngineBox", 5);  // names no entry of four
+    values.SetNumber("SceneBox2", 1);
+    AppliedEnglish(view, values);
+
+    EXPECT_EQ(view.Get("FlyBox").items,
+              (std::vector<std::string>{"Linear", "Wobble", "Spiral", "Random"}));
+    EXPECT_EQ(view.Get("FlyBox").position, 2);
+    EXPECT_EQ(view.Get("EngineBox").items.size(), 4u);
+    EXPECT_EQ(view.Get("EngineBox").position, -1);
+    EXPECT_EQ(view.Get("MaskBox").items.size(), 9u);
+    EXPECT_EQ(view.Get("MaskBox").items.back(), "Use a custom frame");
+    EXPECT_EQ(view.Get("SceneBox2").position, 0);
+    EXPECT_EQ(values.Integer("SceneBox2"), 0);
+    EXPECT_EQ(view.Get("SceneBox6").items.size(), 3u);
+
+    const auto& paths = view.Get("DynamicBox").items;
+    ASSERT_EQ(paths.size(), 64u);
+    EXPECT_EQ(paths[2], "Use a random effect");
+    EXPECT_EQ(paths[3], "Random linear - Linear");
+    EXPECT_EQ(paths[12], "Blowing to right - Linear");
+    EXPECT_EQ(paths[13], "Random linear - Spiral");
+    EXPECT_EQ(paths[62], "Blowing to right - Pendulum");
+    EXPECT_EQ(paths[63], "Vibrate");
+}
+
+TEST(ApplyInterfaceTexts, MissingKeyGivesEmptyCaption) {
+    InterfaceTexts texts;
+    texts.FillFromLanguageLines({"[Interface]", "89=Starten", "garbage", "x=1", "[Other]", "34=no"});
+    RecordingConsoleView view;
+    ControlValues values;
+    ApplyInterfaceTexts(texts, view, values);
+    EXPECT_EQ(view.Get("StartBtn").text, "Starten");
+    EXPECT_TRUE(view.Touched("InitBtn"));
+    EXPECT_EQ(view.Get("InitBtn").text, "");
+}
+
+}  // namespace
+}  // namespace tesselux

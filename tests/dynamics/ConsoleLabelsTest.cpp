@@ -1,0 +1,55 @@
+#include <gtest/gtest.h>
+
+#include "common/fakes/RecordingConsoleView.h"
+#include "config/ControlValues.h"
+#include "config/InterfaceTexts.h"
+#include "dynamics/ConsoleLabels.h"
+
+namespace tesselux {
+namespace {
+
+TEST(TimerFormat, SecondsAndMinutes) {
+    const struct {
+        float seconds;
+        const char* text;
+    } cases[] = {{0, "0.0 sec"},   {9.5f, "9.5 sec"},  {10, "10 sec"},     {10.5f, "10 sec"},
+                 {60, "60 sec"},   {60.5f, "1 min"},   {90.5f, "1:30 min"}, {61, "1:01 min"},
+                 {600, "10 min"},  {7205, "120:05 min"}};
+    for (const auto& c : cases) {
+        EXPECT_EQ(TimerFormat(c.seconds), c.text) << c.seconds;
+    }
+    EXPECT_EQ(TimerFormat(4.5f, QLocale(QLocale::German)), "4,5 sec");
+}
+
+TEST(UpdateLabels, ValueLabelsAndGaugeMaxima) {
+    ControlValues values;
+    InterfaceTexts texts = InterfaceTexts::BuiltInEnglish();
+    RecordingConsoleView view;
+    values.SetNumber("ComBar", 14410);
+    UpdateLabels(values, texts, view);
+    EXPECT_EQ(view.Get("Label3").text, "Quality: 90");
+    EXPECT_EQ(view.Get("Label21").text, "Colorize: 15%");
+    EXPECT_EQ(view.Get("Label10").text, "Blend: 4.0 sec");
+    EXPECT_EQ(view.Get("Label25").text, "Pause: 10 sec");
+    EXPECT_EQ(view.Get("Label22").text, "No interlude");
+    EXPECT_EQ(view.Get("ComProg").gaugeMaximum, 259200);
+    EXPECT_EQ(view.Get("BlendProg").gaugeMaximum, 80);
+    EXPECT_EQ(view.Get("FlyProg").gaugeMaximum, 50);
+
+    values.SetNumber("ComBar", 1200);
+    UpdateLabels(values, texts, view);
+    EXPECT_EQ(view.Get("Label22").text, "Interlude: 10 min");
+    EXPECT_EQ(view.Get("ComProg").gaugeMaximum, 6000);
+}
+
+TEST(LayoutStatusBar, DatePanelFollowsItsTextAndPanelThreeTakesTheRest) {
+    const auto layout = LayoutStatusBar(1143, std::string(24, 'x'));
+    EXPECT_EQ(layout.widths[5], 180);
+    EXPECT_EQ(layout.widths[3], 1143 - 70 - 200 - 140 - 120 - 180);
+    EXPECT_EQ(layout.gaugeLeft, 410);
+    // Characters, not bytes: "März" is four characters.
+    EXPECT_EQ(LayoutStatusBar(1143, "1 März 2026  10:00").widths[5], 135);
+}
+
+}  // namespace
+}  // namespace tesselux

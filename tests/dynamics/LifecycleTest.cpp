@@ -1,0 +1,136 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "common/fakes/RecordingConsoleView.h"
+#include "common/fakes/ScriptedDialogs.h"
+#include "common/fakes/VirtualTimers.h"
+#include "dynamics/Console.h"
+#include "dynamics/Lifecycle.h"
+#include "support/TempFolder.h"
+
+namespace tesselux {
+namespace {
+
+class LifecycleTest : public ::testing::Test {
+protected:
+    testing::TempFolder root;
+    VirtualClock clock{1'797'000'000'000};
+    VirtualTimers timers{clock};
+    ScriptedDialogs dialogs;
+    RecordingConsoleView view;
+    RecordingAppControl app;
+    std::unique_ptr<Console> console;
+    std::unique_ptr<Lifecycle> lifecycle;
+    int settingsWrites = 0;
+
+    void Build(const std::string& workspace) {
+        KnownFolders known;
+        known.program = root / "bin";
+        known.workspaceOverride = workspace;
+        console = std::make_unique<Console>(Ports{clock, timers, dialogs, view, app}, known);
+        lifecycle = std::make_unique<Lifecycle>(*console);
+        lifecycle->writeSettings = [this] {
+            ++settingsWrites;
+            return true;
+        };
+    }
+
+    bool LogHas(const std::string& text) const {
+        for (const auto& line : console->log().Lines()) {
+            if (line.find(text) != std::string::npos) {
+                return true;
+            }
+        }
+        return false;
+    }
+};
+
+TEST_F(LifecycleTest, FreshWorkspaceStartsWithDefaultsAndAStartedLog) {
+    const std::string workspace = root / "ws";
+    root.Write("ws/Settings/library.dat", "stale");
+    Build(workspace);
+    ASSERT_TRUE(lifecycle->FormCreate());
+    lifecycle->FormActivate();
+
+    const auto& lines = console->log().Lines();
+    ASSERT_GE(lines.size(), 5u);
+    EXPECT_NE(lines[0].find(" - Date: "), std::string::npos);
+    EXPECT_TRUE(LogHas(" - Application started"));
+    EXPECT_TRUE(LogHas(" - Source pictures found 0"));
+    EXPECT_TRUE(LogHas(" - Number of files in Recording folder: 0"));
+    EXPECT_FALSE(std::filesystem::exists(workspace + "/Settings/library.dat"));
+    EXPECT_TRUE(std::filesystem::is_directory(workspace + "/Projects"));
+
+    EXPECT_TRUE(console->lifecycle().FormReady);
+    EXPECT_TRUE(console->lifecycle().SetupDone);
+    EXPECT_EQ(view.Caption(), "Tesselux");
+    EXPECT_EQ(view.Status(1), " Ready");
+    EXPECT_EQ(view.Status(0).substr(view.Status(0).size() - 3), " MB");
+    EXPECT_FALSE(view.Get("TabSource2").visible);
+    EXPECT_EQ(view.Get("Label3").text, "Quality: 90");
+    EXPECT_EQ(console->dynamics().SavedPause, 20);
+    EXPECT_EQ(timers.Interval("FlyTimer"), 67);    // 1000 / 15 frames per second
+    EXPECT_EQ(timers.Interval("BlendTimer"), 33);
+    EXPECT_FALSE(timers.IsEnabled("NewTimer"));
+    EXPECT_TRUE(dialogs.ShownDialogs().empty());
+    EXPECT_FALSE(app.Terminated());
+}
+
+TEST_F(LifecycleTest, ActivationRunsOnce) {
+    Build(root / "ws");
+    ASSERT_TRUE(lifecycle->FormCreate());
+    lifecycle->FormActivate();
+    const auto count = console->log().Lines().size();
+    lifecycle->FormActivate();
+    EXPECT_EQ(console->log().Lines().size(), count);
+}
+
+TEST_F(LifecycleTest, UnwritableWorkspaceStopsWithTheStartMessage) {
+    Build(root.Write("not-a-folder"));
+    EXPECT_FALSE(lifecycle->FormCreate());
+    ASSERT_EQ(dialogs.Texts("error").size(), 1u);
+    EXPECT_EQ(dialogs.Texts("error")[0].rfind(Lifecycle::kStartFailure, 0), 0u);
+    EXPECT_TRUE(app.Terminated());
+    EXPECT_EQ(app.ExitCode(), 1);
+    EXPECT_FALSE(console->lifecycle().FormReady);
+}
+
+TEST_F(LifecycleTest, ExitAnsweredNoChangesNothing) {
+    Build(root / "ws");
+    ASSERT_TRUE(lifecycle->FormCreate());
+    lifecycle->ExitApplication();
+    EXPECT_FALSE(lifecycle->FormCloseQuery());
+    EXPECT_EQ(dialogs.Texts("confirm"),
+              (std::vector<std::string>(2, Lifecycle::kCloseQuestion)));
+    EXPECT_FALSE(app.Terminated());
+    EXPECT_EQ(settingsWrites, 0);
+}
+
+TEST_F(LifecycleTest, ExitAnsweredYesSavesAndEnds) {
+    Build(root / "ws");
+    ASSERT_TRUE(lifecycle->FormCreate());
+    dialogs.AnswerConfirm(true);
+    lifecycle->ExitApplication();
+    EXPECT_TRUE(app.Terminated());
+    EXPECT_EQ(app.ExitCode(), 0);
+    EXPECT_EQ(settingsWrites, 1);
+
+    dialogs.AnswerConfirm(true);
+    EXPECT_TRUE(lifecycle->FormCloseQuery());
+    EXPECT_EQ(settingsWrites, 2);
+}
+
+TEST_F(LifecycleTest, FailedSettingsWriteKeepsTheProgramOpen) {
+    Build(root / "ws");
+    ASSERT_TRUE(lifecycle->FormCreate());
+    lifecycle->writeSettings = [] { return false; };
+    dialogs.AnswerConfirm(true);
+    lifecycle->ExitApplication();
+    EXPECT_FALSE(app.Terminated());
+    dialogs.AnswerConfirm(true);
+    EXPECT_FALSE(lifecycle->FormCloseQuery());
+}
+
+}  // namespace
+}  // namespace tesselux
