@@ -26,6 +26,14 @@ public:
     virtual void SetGaugePosition(const std::string& control, int position) = 0;
     virtual void ShowPage(const std::string& tab) = 0;
     virtual void SetWindowCaption(const std::string& caption) = 0;
+    // Replaces the entries of a submenu by radio items; `checked` names the
+    // ticked one, or none when out of range.
+    virtual void SetRadioMenu(const std::string& menu, const std::vector<std::string>& captions,
+                              int checked) {
+        (void)menu;
+        (void)captions;
+        (void)checked;
+    }
 };
 
 }  // namespace tesselux

@@ -287,6 +287,7 @@ const std::vector<std::string>& InterfaceTexts::BuiltInEnglishLines() {
         "331=Show message when completed",
         "332=Manual Conversion",
         "333=Conversion successful",
+        "334=The settings could not be saved. Quit without saving them?",
     };
     return lines;
 }

@@ -92,7 +92,19 @@ const std::vector<ControlSpec>& ConsoleControlTable() {
         {"SceneBox6", K::ListPosition, -1, kAnyPosition, 0},
         // Texts and the colour (0x00BBGGRR, black).
         {"RecordName", K::Text, 0, 0, 0},
-        {"BackCol", K::Colour, 0, 0xFFFFFF, 0},
+        {"BackCol", K::Colour, 0, 0xFFFFFFFF, 0},
+        // Values the settings file holds that are no control of their own.
+        {"SourceFolder", K::Text, 0, 0, 0},
+        {"LibraryFolder", K::Text, 0, 0, 0},
+        {"BoothFolder", K::Text, 0, 0, 0},
+        {"VideoFolder", K::Text, 0, 0, 0},
+        {"CopyFolder", K::Text, 0, 0, 0},
+        {"RecordingFolder", K::Text, 0, 0, 0},
+        {"Language", K::Text, 0, 0, 0},
+        {"Sources", K::Text, 0, 0, 0},
+        {"Commercials", K::Text, 0, 0, 0},
+        {"Skin", K::Integer, -2147483648.0, 2147483647.0, 4},
+        {"Sourceview", K::Flag, 0, 1, 1},
     };
     return table;
 }
@@ -113,6 +125,9 @@ ControlValues::ControlValues() {
         }
     }
     texts_["RecordName"] = "Recording.avi";
+    texts_["Language"] = "English";
+    texts_["Sources"] = "1";
+    texts_["Commercials"] = "1";
 }
 
 double ControlValues::Number(std::string_view name) const {

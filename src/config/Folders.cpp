@@ -44,6 +44,9 @@ KnownFolders DetectKnownFolders() {
     // The desktop's shared folder ("Public") is the nearest thing to a
     // documents folder that every user of the machine shares.
     known.commonDocuments = Location(QStandardPaths::PublicShareLocation);
+#ifdef TESSELUX_DATA_DIR
+    known.dataFolder = TESSELUX_DATA_DIR;
+#endif
     if (const char* override = std::getenv("TESSELUX_WORKSPACE"); override != nullptr) {
         known.workspaceOverride = override;
     }

@@ -13,6 +13,7 @@ struct KnownFolders {
     std::string documents;        // the user's documents folder
     std::string commonDocuments;  // the shared documents folder
     std::string workspaceOverride;  // TESSELUX_WORKSPACE, when set
+    std::string dataFolder;       // installed read-only data (languages)
 };
 
 // Reads the known folders from the desktop (XDG user folders) and the
@@ -44,20 +45,6 @@ struct WorkspaceFolders {
     // Documents) where missing. Throws std::runtime_error naming the folder
     // and the reason when one cannot be made.
     void CreateMissing() const;
-};
-
-}  // namespace tesselux
-
-namespace tesselux {
-
-// The working folders the operator chooses (stored in the settings file).
-struct ActiveFolders {
-    std::string LibraryFolder;
-    std::string BoothFolder;
-    std::string CopyFolder;
-    std::string SourceFolder;
-    std::string VideoFolder;
-    std::string RecordingFolder;
 };
 
 }  // namespace tesselux

@@ -1,7 +1,6 @@
 #include "config/InterfaceTexts.h"
 
-#include <algorithm>
-#include <cctype>
+#include "config/IniFile.h"
 
 namespace tesselux {
 
@@ -16,24 +15,6 @@ constexpr int kOneLeadingBlank[] = {3,   5,   7,   16,  17,  19,  20,  27,  30, 
 // Captions that get two blanks on each side.
 constexpr int kTwoBlanksEachSide[] = {4,  10,  91,  92,  94,  95,  96,  97,  98,
                                       99, 242, 319, 323, 328, 329, 330, 331};
-
-std::string Trimmed(const std::string& text) {
-    const auto first = std::find_if_not(text.begin(), text.end(),
-                                        [](unsigned char c) { return std::isspace(c); });
-    const auto last = std::find_if_not(text.rbegin(), text.rend(),
-                                       [](unsigned char c) { return std::isspace(c); })
-                          .base();
-    return first < last ? std::string(first, last) : std::string{};
-}
-
-bool ParseKey(const std::string& text, int& key) {
-    if (text.empty() || text.size() > 6 ||
-        !std::all_of(text.begin(), text.end(), [](unsigned char c) { return std::isdigit(c); })) {
-        return false;
-    }
-    key = std::stoi(text);
-    return true;
-}
 
 }  // namespace
 
@@ -68,35 +49,24 @@ void InterfaceTexts::Clear() {
 }
 
 void InterfaceTexts::FillFromLanguageLines(const std::vector<std::string>& lines) {
+    std::string text;
+    for (const auto& line : lines) {
+        text += line;
+        text += '\n';
+    }
+    FillFromLanguageFile(IniFile::Parse(text));
+}
+
+void InterfaceTexts::FillFromLanguageFile(const IniFile& file) {
     Clear();
-    enum class Section { Other, Interface, Information } section = Section::Other;
-    for (std::string line : lines) {
-        if (!line.empty() && line.back() == '\r') {
-            line.pop_back();
+    for (int key = 1; key <= InterfaceCount; ++key) {
+        if (const std::string* text = file.Find("Interface", std::to_string(key))) {
+            interface_[key] = *text;
         }
-        const std::string trimmed = Trimmed(line);
-        if (!trimmed.empty() && trimmed.front() == '[' && trimmed.back() == ']') {
-            std::string name = Trimmed(trimmed.substr(1, trimmed.size() - 2));
-            std::transform(name.begin(), name.end(), name.begin(),
-                           [](unsigned char c) { return std::tolower(c); });
-            section = name == "interface"     ? Section::Interface
-                      : name == "information" ? Section::Information
-                                              : Section::Other;
-            continue;
-        }
-        const auto equals = line.find('=');
-        int key = 0;
-        if (section == Section::Other || equals == std::string::npos ||
-            !ParseKey(Trimmed(line.substr(0, equals)), key)) {
-            continue;
-        }
-        // The text stands as written after the equals sign: some captions
-        // carry their own trailing blanks.
-        std::string text = line.substr(equals + 1);
-        if (section == Section::Interface) {
-            SetText(key, std::move(text));
-        } else {
-            SetInformation(key, std::move(text));
+    }
+    for (int number = 1; number <= InformationCount; ++number) {
+        if (const std::string* text = file.Find("Information", std::to_string(number))) {
+            information_[number] = *text;
         }
     }
 }

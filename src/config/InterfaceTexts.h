@@ -6,6 +6,8 @@
 
 namespace tesselux {
 
+class IniFile;
+
 // The numbered texts every caption, message and log line is made of: 350
 // interface texts, 25 information texts and 25 web-update window texts, all
 // 1-based. A text the language does not define is empty.
@@ -24,9 +26,9 @@ public:
     void SetInformation(int number, std::string text);
     void Clear();
 
-    // Replaces the table by the "key=text" lines of the sections "Interface"
-    // and "Information" of a language file's lines. Lines that are not of that
-    // form, and keys outside the table, are ignored.
+    // Replaces the table by the entries of the sections "Interface" and
+    // "Information" of a language file; absent keys give empty texts.
+    void FillFromLanguageFile(const IniFile& file);
     void FillFromLanguageLines(const std::vector<std::string>& lines);
 
     // Copies interface texts 250..274 into the web-update texts, then gives

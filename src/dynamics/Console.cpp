@@ -1,13 +1,39 @@
 #include "dynamics/Console.h"
 
+#include <set>
+
+#include "dynamics/ConsoleLabels.h"
+
 namespace tesselux {
 
 Console::Console(Ports ports, KnownFolders known)
     : ports_(ports),
       known_(std::move(known)),
       log_(ports.clock),
-      records_(log_, photoGrid_, texts_, ports.dialogs, ports.clock) {
+      records_(log_, photoGrid_, texts_, ports.dialogs, ports.clock),
+      settings_(values_, selection_, ports.dialogs),
+      interlocks_(values_, ports.view),
+      projects_(settings_, values_, scenario_, texts_, ports.dialogs),
+      languages_(texts_, values_, ports.view, ports.dialogs) {
     DefineCycleTimers();
+    WireLabelHandlers();
+}
+
+void Console::WireLabelHandlers() {
+    // The value labels follow their controls, whoever changes them.
+    static const std::set<std::string> kLabelled = {
+        "Qbar",     "DistBar", "RelaxBar", "ColBar2", "BlendBar2", "StartSizeBar", "BlendBar",
+        "ShowBar",  "FlyBar",  "SleepBar", "WaitBar", "BoothBar",  "PictBar",      "ComBar"};
+    values_.AddListener([this](const std::string& name) {
+        if (kLabelled.count(name) == 0) {
+            return;
+        }
+        if (name == "WaitBar") {
+            dynamics_.SavedPause = values_.Integer("WaitBar");
+        }
+        UpdateLabels(values_, texts_, ports_.view);
+    });
+    languages_.applied = [this] { UpdateLabels(values_, texts_, ports_.view); };
 }
 
 void Console::DefineCycleTimers() {

@@ -11,7 +11,12 @@
 #include "config/EventLog.h"
 #include "config/Folders.h"
 #include "config/InterfaceTexts.h"
+#include "config/Interlocks.h"
+#include "config/Languages.h"
+#include "config/Projects.h"
 #include "config/Records.h"
+#include "config/SettingsFile.h"
+#include "config/SourceSelection.h"
 #include "config/StringGrid.h"
 #include "dynamics/DynamicsState.h"
 #include "engine/WorkingBitmaps.h"
@@ -45,7 +50,12 @@ public:
     ControlValues& values() { return values_; }
     StringGrid& photoGrid() { return photoGrid_; }
     WorkspaceFolders& folders() { return folders_; }
-    ActiveFolders& activeFolders() { return activeFolders_; }
+    SourceSelection& selection() { return selection_; }
+    ScenarioSwitches& scenario() { return scenario_; }
+    SettingsFile& settings() { return settings_; }
+    Interlocks& interlocks() { return interlocks_; }
+    Projects& projects() { return projects_; }
+    Languages& languages() { return languages_; }
     WorkingBitmaps& bitmaps() { return bitmaps_; }
     DynamicsState& dynamics() { return dynamics_; }
     LifecycleState& lifecycle() { return lifecycle_; }
@@ -63,6 +73,7 @@ public:
 
 private:
     void DefineCycleTimers();
+    void WireLabelHandlers();
 
     Ports ports_;
     KnownFolders known_;
@@ -71,12 +82,17 @@ private:
     ControlValues values_;
     StringGrid photoGrid_;
     WorkspaceFolders folders_;
-    ActiveFolders activeFolders_;
+    SourceSelection selection_;
+    ScenarioSwitches scenario_;
     WorkingBitmaps bitmaps_;
     DynamicsState dynamics_;
     LifecycleState lifecycle_;
     GridDefaults grid_;
     RecordExports records_;
+    SettingsFile settings_;
+    Interlocks interlocks_;
+    Projects projects_;
+    Languages languages_;
     double scale_ = 1.0;
     std::string sourcePicturePath_;
 };

@@ -17,8 +17,6 @@ struct DynamicsState {
     int FrameCount = 0;
     int PlacementCounter = 0;
     bool AutoRestart = false;
-    bool ReadSnapshots = true;
-    int ForceInterludeAfterPass = 0;
     int SavedPause = 0;
 };
 

@@ -59,14 +59,21 @@ void Lifecycle::CreateSteps() {
     // A Linux program has no installer to lay out the workspace, so the
     // first start does it.
     c.folders().CreateMissing();
-    c.activeFolders().RecordingFolder = c.folders().RecordingFolder;
 
     c.log().Clear();
     c.log().LogEvent(LogDateHeaderText(c.ports().clock.NowMs()));
     Randomize(c.ports().clock);
 
-    c.texts() = InterfaceTexts::BuiltInEnglish();
-    ApplyInterfaceTexts(c.texts(), view, c.values());
+    c.values().SetText("RecordingFolder", c.folders().RecordingFolder);
+    c.settings().SetMainFile(c.folders().SettingsFile);
+    c.settings().Read(c.folders().SettingsFile);
+    view.SetVisible("TabSource", c.values().Flag("Sourceview"));
+    view.SetVisible("TabSource2", !c.values().Flag("Sourceview"));
+
+    c.languages().SetFolders(
+        FindLanguagesFolder({c.folders().ProgramFolder + "Languages", c.known().dataFolder + "/Languages"}),
+        c.folders().TempFolder);
+    c.languages().BuildLanguageMenu();
     view.SetWindowCaption("Tesselux");
 
     UpdateLabels(c.values(), c.texts(), view);
@@ -89,6 +96,7 @@ void Lifecycle::CreateSteps() {
     c.dynamics().SavedPause = c.values().Integer("WaitBar");
     view.SetVisible("TestGroup", false);
     c.records().SetDocumentsFolder(c.folders().DocumentsFolder);
+    c.projects().SetProjectsFolder(c.folders().ProjectsFolder);
     c.lifecycle().FormReady = true;
 }
 
@@ -122,16 +130,16 @@ void Lifecycle::ShowWorkingSet() {
 
 void Lifecycle::LogFolderCounts() {
     Console& c = console_;
-    const ActiveFolders& folders = c.activeFolders();
+    const ControlValues& values = c.values();
     EventLog& log = c.log();
     log.LogEvent("Number of files in Booth folder: " +
-                 std::to_string(CountFiles(folders.BoothFolder, kPictureExtensions)));
+                 std::to_string(CountFiles(values.Text("BoothFolder"), kPictureExtensions)));
     log.LogEvent("Number of files in Library folder: " +
-                 std::to_string(CountFiles(folders.LibraryFolder, kPictureExtensions)));
+                 std::to_string(CountFiles(values.Text("LibraryFolder"), kPictureExtensions)));
     log.LogEvent("Number of files in Copy folder: " +
-                 std::to_string(CountFiles(folders.CopyFolder, kPictureExtensions)));
+                 std::to_string(CountFiles(values.Text("CopyFolder"), kPictureExtensions)));
     log.LogEvent("Number of files in Recording folder: " +
-                 std::to_string(CountFiles(folders.RecordingFolder, kMovieExtensions)));
+                 std::to_string(CountFiles(values.Text("RecordingFolder"), kMovieExtensions)));
 }
 
 void Lifecycle::CloseFloatingPanel() {
@@ -147,7 +155,7 @@ void Lifecycle::ExitApplication() {
     if (!c.ports().dialogs.Confirm(kCloseQuestion)) {
         return;
     }
-    if (writeSettings && !writeSettings()) {
+    if (!SaveSettingsOrAgreeToLoseThem()) {
         return;
     }
     CloseFloatingPanel();
@@ -160,10 +168,14 @@ bool Lifecycle::FormCloseQuery() {
         return false;
     }
     CloseFloatingPanel();
-    if (writeSettings && !writeSettings()) {
-        return false;
-    }
-    return true;
+    return SaveSettingsOrAgreeToLoseThem();
+}
+
+bool Lifecycle::SaveSettingsOrAgreeToLoseThem() {
+    const bool saved = writeSettings ? writeSettings() : console_.settings().Write();
+    // The error box has named the file and the reason; the operator decides
+    // whether leaving without the settings is acceptable.
+    return saved || console_.ports().dialogs.Confirm(console_.texts().Text(kQuitWithoutSavingKey));
 }
 
 }  // namespace tesselux

@@ -24,9 +24,10 @@ public:
     // The window's close request; answers whether the window may close.
     bool FormCloseQuery();
 
-    // Writes the settings file; set by the settings subsystem. Answers false
-    // when the file could not be written (the failure is already reported).
+    // Replaces writing the settings file (tests count the writes). Answers
+    // false when the file could not be written.
     std::function<bool()> writeSettings;
+    static constexpr int kQuitWithoutSavingKey = 334;
 
     static constexpr const char* kStartFailure =
         "Sorry, something is wrong, and the application cannot start.";
@@ -38,6 +39,7 @@ private:
     void ApplyFrameRate();
     void ShowWorkingSet();
     void CloseFloatingPanel();
+    bool SaveSettingsOrAgreeToLoseThem();
 
     Console& console_;
 };

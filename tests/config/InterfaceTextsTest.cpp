@@ -27,20 +27,21 @@ TEST(InterfaceTexts, EnglishTableWithItsExtraBlanks) {
         {99, "    "},                  // reserved, still given its blanks
         {90, " Ready"},                // one leading blank
         {4, "  Admin  "},              // two on each side
-        {10, "  Viewer    "},          // the text carries two blanks of its own
+        {10, "  Viewer  "},            // its own trailing blanks go, as in any INI value
         {100, "Application started"},
         {107, "Please add pictures in the \"/Pictures\" folder"},
         {239, "Deslect all"},
-        {266, "Exit "},
+        {266, "Exit"},
         {333, "Conversion successful"},
-        {334, ""},
+        {334, "The settings could not be saved. Quit without saving them?"},
+        {335, ""},
         {351, ""},                     // outside the table
     };
     for (const auto& c : cases) {
         EXPECT_EQ(texts.Text(c.key), c.text) << "key " << c.key;
     }
     EXPECT_EQ(texts.WebUpdate(1), "Cancel");
-    EXPECT_EQ(texts.WebUpdate(17), "Exit ");
+    EXPECT_EQ(texts.WebUpdate(17), "Exit");
     EXPECT_EQ(texts.WebUpdate(25), "");
 }
 

@@ -73,7 +73,10 @@ TEST_F(LifecycleTest, FreshWorkspaceStartsWithDefaultsAndAStartedLog) {
     EXPECT_EQ(timers.Interval("FlyTimer"), 67);    // 1000 / 15 frames per second
     EXPECT_EQ(timers.Interval("BlendTimer"), 33);
     EXPECT_FALSE(timers.IsEnabled("NewTimer"));
-    EXPECT_TRUE(dialogs.ShownDialogs().empty());
+    // No languages folder beside the program: warned, and English throughout.
+    EXPECT_EQ(dialogs.Texts("warning"), (std::vector<std::string>{Languages::kMissingWarning}));
+    EXPECT_TRUE(std::filesystem::exists(workspace + "/Temp/TX_Englsh.lan"));
+    EXPECT_EQ(view.Get("StartBtn").text, "Start Dynamics");
     EXPECT_FALSE(app.Terminated());
 }
 
@@ -121,15 +124,41 @@ TEST_F(LifecycleTest, ExitAnsweredYesSavesAndEnds) {
     EXPECT_EQ(settingsWrites, 2);
 }
 
-TEST_F(LifecycleTest, FailedSettingsWriteKeepsTheProgramOpen) {
+TEST_F(LifecycleTest, SettingsAreWrittenAndReadBackAtTheNextStart) {
     Build(root / "ws");
     ASSERT_TRUE(lifecycle->FormCreate());
-    lifecycle->writeSettings = [] { return false; };
+    lifecycle->writeSettings = nullptr;
+    console->values().SetNumber("Qbar", 42);
     dialogs.AnswerConfirm(true);
     lifecycle->ExitApplication();
+    ASSERT_TRUE(app.Terminated());
+
+    Build(root / "ws");
+    lifecycle->writeSettings = nullptr;
+    ASSERT_TRUE(lifecycle->FormCreate());
+    EXPECT_EQ(console->values().Integer("Qbar"), 42);
+    EXPECT_EQ(view.Get("Label3").text, "Quality: 42");
+}
+
+TEST_F(LifecycleTest, UnsavableSettingsAskBeforeLeavingWithoutThem) {
+    Build(root / "ws");
+    ASSERT_TRUE(lifecycle->FormCreate());
+    lifecycle->writeSettings = nullptr;
+    // The settings folder is gone and a file stands in its place.
+    std::filesystem::remove_all(root / "ws/Settings");
+    root.Write("ws/Settings", "in the way");
+
+    dialogs.AnswerConfirm(true);   // close?
+    dialogs.AnswerConfirm(false);  // quit without saving? No
+    lifecycle->ExitApplication();
     EXPECT_FALSE(app.Terminated());
+    ASSERT_EQ(dialogs.Texts("error").size(), 1u);
+    EXPECT_NE(dialogs.Texts("error")[0].find("Tesselux.ini"), std::string::npos);
+
     dialogs.AnswerConfirm(true);
-    EXPECT_FALSE(lifecycle->FormCloseQuery());
+    dialogs.AnswerConfirm(true);  // quit without saving? Yes
+    EXPECT_TRUE(lifecycle->FormCloseQuery());
+    EXPECT_EQ(dialogs.Texts("confirm").back(), console->texts().Text(334));
 }
 
 }  // namespace

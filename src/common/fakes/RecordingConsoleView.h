@@ -47,6 +47,12 @@ public:
     }
     void ShowPage(const std::string& tab) override { shownPages_.push_back(tab); }
     void SetWindowCaption(const std::string& caption) override { caption_ = caption; }
+    void SetRadioMenu(const std::string& menu, const std::vector<std::string>& captions,
+                      int checked) override {
+        auto& entry = controls_[menu];
+        entry.items = captions;
+        entry.position = checked >= 0 && checked < static_cast<int>(captions.size()) ? checked : -1;
+    }
 
     // The state of a control; a control the core never touched reads as default.
     const Control& Get(const std::string& control) const {

@@ -1,0 +1,44 @@
+#pragma once
+
+#include <functional>
+#include <string>
+
+namespace tesselux {
+
+class ControlValues;
+class Dialogs;
+struct SourceSelection;
+
+// Reads a settings or project file into the console's values and writes the
+// values back into the main settings file.
+class SettingsFile {
+public:
+    SettingsFile(ControlValues& values, SourceSelection& selection, Dialogs& dialogs)
+        : values_(values), selection_(selection), dialogs_(dialogs) {}
+
+    void SetMainFile(std::string path) { mainFile_ = std::move(path); }
+    const std::string& MainFile() const { return mainFile_; }
+
+    // Copies the file into the values, key by key in the file's table order.
+    // A missing file reads as empty, so every value takes its default; an
+    // unreadable value takes its default as well. Changing a check box or a
+    // bar runs its handlers as an operator's change would; list positions run
+    // none. Ends by applying the check-state strings to the picture lists and
+    // calling `checkStatesApplied`.
+    void Read(const std::string& path);
+
+    // Writes the main settings file, safely (a temporary file renamed over the
+    // old one). On failure shows the error box naming the file and the reason
+    // and answers false.
+    bool Write();
+
+    std::function<void()> checkStatesApplied;
+
+private:
+    ControlValues& values_;
+    SourceSelection& selection_;
+    Dialogs& dialogs_;
+    std::string mainFile_;
+};
+
+}  // namespace tesselux

@@ -1,0 +1,165 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "common/fakes/RecordingConsoleView.h"
+#include "common/fakes/ScriptedDialogs.h"
+#include "config/ControlValues.h"
+#include "config/Interlocks.h"
+#include "config/InterfaceTexts.h"
+#include "config/Languages.h"
+#include "config/Projects.h"
+#include "config/SettingsFile.h"
+#include "config/SourceSelection.h"
+#include "support/TempFolder.h"
+
+namespace tesselux {
+namespace {
+
+class ProjectsTest : public ::testing::Test {
+protected:
+    testing::TempFolder ws;
+    ControlValues values;
+    RecordingConsoleView view;
+    Interlocks interlocks{values, view};
+    SourceSelection selection;
+    ScriptedDialogs dialogs;
+    SettingsFile settings{values, selection, dialogs};
+    ScenarioSwitches switches;
+    InterfaceTexts texts = InterfaceTexts::BuiltInEnglish();
+    Projects projects{settings, values, switches, texts, dialogs};
+
+    ProjectsTest() {
+        std::filesystem::create_directories(ws / "Settings");
+        settings.SetMainFile(ws / "Settings/Tesselux.ini");
+        projects.SetProjectsFolder(ws / "Projects");
+    }
+
+    std::string Saved(const std::string& name) {
+        dialogs.AnswerInput(name);
+        projects.SaveProjectFile();
+        return testing::ReadFile(ws / ("Projects/" + Projects::ProjectFileName(name)));
+    }
+};
+
+TEST_F(ProjectsTest, NamesGetTheProjectExtension) {
+    EXPECT_EQ(Projects::ProjectFileName("Wedding"), "Wedding.mpr");
+    EXPECT_EQ(Projects::ProjectFileName("Gala.2026.ini"), "Gala.2026.mpr");
+    EXPECT_EQ(Projects::ProjectFileName("x."), "x.mpr");
+}
+
+TEST_F(ProjectsTest, SavingTwiceAsksBeforeReplacing) {
+    values.SetNumber("Qbar", 11);
+    const std::string first = Saved("Party");
+    EXPECT_NE(first.find("Quality=11"), std::string::npos);
+    EXPECT_EQ(first, testing::ReadFile(settings.MainFile()));
+    EXPECT_EQ(projects.CurrentProjectName(), "Party.mpr");
+
+    values.SetNumber("Qbar", 22);
+    EXPECT_EQ(Saved("Party.old"), first) << "No keeps the first file";
+    EXPECT_EQ(dialogs.Texts("confirm").back(),
+              "The project already exists.\r\nDo you want to replace this project?");
+
+    dialogs.AnswerConfirm(true);
+    EXPECT_NE(Saved("Party").find("Quality=22"), std::string::npos);
+}
+
+TEST_F(ProjectsTest, DeletedProjectsFolderIsMadeAgainAndBadNamesMakeNoFile) {
+    Saved("One");
+    std::filesystem::remove_all(ws / "Projects");
+    Saved("Two");
+    EXPECT_TRUE(std::filesystem::exists(ws / "Projects/Two.mpr"));
+    dialogs.AnswerInput("../escape");
+    projects.SaveProjectFile();
+    EXPECT_FALSE(std::filesystem::exists(ws / "escape.mpr"));
+    dialogs.AnswerInput(std::nullopt);  // cancelled: nothing happens
+    projects.SaveProjectFile();
+}
+
+TEST_F(ProjectsTest, OpeningAProjectReadsItIncludingTheCurrentSource) {
+    const std::string project = ws.Write("Projects/Show.mpr", "[Mosaic]\nQuality=33\n[Scenario]\nSources=0020\n");
+    selection.sourceTicks.assign(4, true);
+    int applied = 0;
+    settings.checkStatesApplied = [&] { ++applied; };
+    dialogs.AnswerFile(FileChoice{project, 0});
+    projects.OpenProject();
+    EXPECT_EQ(values.Integer("Qbar"), 33);
+    EXPECT_EQ(selection.currentSource, 2);
+    EXPECT_EQ(applied, 1);
+    EXPECT_EQ(projects.CurrentProjectName(), project);
+}
+
+TEST_F(ProjectsTest, ScenarioAppliesTheChoicesInOrderAndSaves) {
+    values.SetNumber("SceneBox1", 1);  // start with background colour
+    values.SetNumber("SceneBox2", 1);  // flying out: CBClear unticks it again
+    values.SetNumber("SceneBox3", 2);
+    values.SetNumber("SceneBox4", 1);
+    values.SetNumber("SceneBox5", 1);
+    values.SetNumber("SceneBox6", 2);
+    dialogs.AnswerInput("Evening");
+    projects.CreateScene();
+    EXPECT_TRUE(values.Flag("CBClear"));
+    EXPECT_TRUE(values.Flag("CBInvert"));  // list 2 is applied after list 1
+    EXPECT_EQ(values.Integer("EngineBox"), 2);
+    EXPECT_FALSE(switches.ReadSnapshots);
+    EXPECT_EQ(switches.ForceInterludeAfterPass, 1);
+    EXPECT_EQ(values.Integer("TransparentBox"), 2);
+    EXPECT_TRUE(std::filesystem::exists(ws / "Projects/Evening.mpr"));
+}
+
+class LanguagesTest : public ::testing::Test {
+protected:
+    testing::TempFolder root;
+    InterfaceTexts texts;
+    ControlValues values;
+    RecordingConsoleView view;
+    ScriptedDialogs dialogs;
+    Languages languages{texts, values, view, dialogs};
+
+    LanguagesTest() { languages.SetFolders(root / "Languages", root / "Temp"); }
+};
+
+TEST_F(LanguagesTest, NoLanguagesFolderFallsBackToEnglishWithAWarning) {
+    languages.BuildLanguageMenu();
+    EXPECT_TRUE(view.Get("Languages1").items.empty());
+    EXPECT_EQ(dialogs.Texts("warning"), (std::vector<std::string>{Languages::kMissingWarning}));
+    EXPECT_EQ(texts.Text(89), "Start Dynamics");
+    EXPECT_EQ(view.Get("StartBtn").text, "Start Dynamics");
+    EXPECT_NE(testing::ReadFile(root / "Temp/TX_Englsh.lan").find("89=Start Dynamics\r\n"),
+              std::string::npos);
+}
+
+TEST_F(LanguagesTest, MenuListsFilesAndSelectionSwitchesTexts) {
+    root.Write("Languages/English.lan", "[Interface]\n89=Start Dynamics\n");
+    root.Write("Languages/German.lan", "[Interface]\n89=Dynamik starten\n90=Bereit\n");
+    values.SetText("Language", "German");
+    languages.BuildLanguageMenu();
+    EXPECT_EQ(view.Get("Languages1").items,
+              (std::vector<std::string>{"1.  English", "2.  German"}));
+    EXPECT_EQ(view.Get("Languages1").position, 1);
+    EXPECT_EQ(view.Get("StartBtn").text, "Dynamik starten");
+    EXPECT_EQ(view.Status(1), " Bereit");
+
+    languages.SelectLanguage(0);
+    EXPECT_EQ(values.Text("Language"), "English");
+    EXPECT_EQ(view.Get("StartBtn").text, "Start Dynamics");
+    EXPECT_EQ(view.Get("Languages1").position, 0);
+
+    std::filesystem::remove(root / "Languages/German.lan");
+    languages.SelectLanguage(1);
+    EXPECT_EQ(dialogs.Texts("warning").back(), "\r");  // the English file lacks keys 114, 115
+    EXPECT_EQ(values.Text("Language"), "English");
+    EXPECT_EQ(view.Get("StartBtn").text, "Start Dynamics");
+}
+
+TEST_F(LanguagesTest, SavedLanguageWithoutFileGivesEnglishAndNoTick) {
+    root.Write("Languages/French.lan", "[Interface]\n89=Démarrer\n");
+    values.SetText("Language", "Klingon");
+    languages.BuildLanguageMenu();
+    EXPECT_EQ(view.Get("Languages1").position, -1);
+    EXPECT_EQ(dialogs.Texts("warning").size(), 1u);
+    EXPECT_EQ(view.Get("StartBtn").text, "Start Dynamics");
+}
+
+}  // namespace
+}  // namespace tesselux
