@@ -6,6 +6,7 @@
 #include "common/fakes/ScriptedDialogs.h"
 #include "config/ControlValues.h"
 #include "config/Interlocks.h"
+#include "config/IniFile.h"
 #include "config/InterfaceTexts.h"
 #include "config/Languages.h"
 #include "config/Projects.h"
@@ -159,6 +160,34 @@ TEST_F(LanguagesTest, SavedLanguageWithoutFileGivesEnglishAndNoTick) {
     EXPECT_EQ(view.Get("Languages1").position, -1);
     EXPECT_EQ(dialogs.Texts("warning").size(), 1u);
     EXPECT_EQ(view.Get("StartBtn").text, "Start Dynamics");
+}
+
+}  // namespace
+}  // namespace tesselux
+
+namespace tesselux {
+namespace {
+
+// The shipped language files stay in step with the program's own table.
+TEST(ShippedLanguages, EnglishMatchesTheBuiltInTableAndEveryLanguageIsComplete) {
+    const std::string folder = std::string(TESSELUX_SOURCE_DIR) + "/languages/";
+    InterfaceTexts builtIn;
+    builtIn.FillFromLanguageLines(InterfaceTexts::BuiltInEnglishLines());
+    InterfaceTexts english;
+    english.FillFromLanguageFile(IniFile::Load(folder + "English.lan"));
+    for (int key = 1; key <= InterfaceTexts::InterfaceCount; ++key) {
+        ASSERT_EQ(english.Text(key), builtIn.Text(key)) << "key " << key;
+    }
+    for (const char* name : {"German", "French", "Dutch", "Spanish"}) {
+        InterfaceTexts other;
+        other.FillFromLanguageFile(IniFile::Load(folder + name + ".lan"));
+        for (int key = 1; key <= InterfaceTexts::InterfaceCount; ++key) {
+            EXPECT_EQ(other.Text(key).empty(), english.Text(key).empty()) << name << " key " << key;
+        }
+        for (int number = 1; number <= 16; ++number) {
+            EXPECT_FALSE(other.Information(number).empty()) << name << " information " << number;
+        }
+    }
 }
 
 }  // namespace
