@@ -29,11 +29,12 @@ public:
     // Replaces the entries of a submenu by radio items; `checked` names the
     // ticked one, or none when out of range.
     virtual void SetRadioMenu(const std::string& menu, const std::vector<std::string>& captions,
-                              int checked) {
-        (void)menu;
-        (void)captions;
-        (void)checked;
-    }
+                              int checked) = 0;
+    // A text grid: row 0 holds the column headers, the rows after it the
+    // cells; `widths` gives the column widths in pixels.
+    virtual void SetTable(const std::string& control,
+                          const std::vector<std::vector<std::string>>& rows,
+                          const std::vector<int>& widths) = 0;
 };
 
 }  // namespace tesselux

@@ -1,5 +1,6 @@
 #include "config/Records.h"
 
+#include "common/ConsoleView.h"
 #include "common/Dialogs.h"
 #include "common/Rounding.h"
 #include "config/DateFormat.h"
@@ -54,6 +55,19 @@ void SetStringGrids(StringGrid& grid, const InterfaceTexts& texts, double scale)
         grid.SetColumnWidth(column, Round(kWidths[column] * scale));
         grid.SetCell(column, 0, " " + texts.Text(kHeaderKeys[column]));
     }
+}
+
+void ShowPhotoGrid(const StringGrid& grid, ConsoleView& view) {
+    std::vector<std::vector<std::string>> rows;
+    for (int row = 0; row < grid.RowCount(); ++row) {
+        const auto& cells = grid.GetRow(row);
+        rows.emplace_back(cells.begin(), cells.end());
+    }
+    std::vector<int> widths;
+    for (int column = 0; column < StringGrid::ColumnCount; ++column) {
+        widths.push_back(grid.ColumnWidth(column));
+    }
+    view.SetTable("StringGrid", rows, widths);
 }
 
 bool RecordExports::SaveEventLog() {

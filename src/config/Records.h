@@ -24,6 +24,11 @@ std::vector<std::string> ImageListLines(const StringGrid& grid);
 std::string EventLogFileName(const std::string& documentsFolder, TimeStampMs now);
 std::string ImageListFileName(const std::string& documentsFolder, TimeStampMs now);
 
+class ConsoleView;
+
+// Puts the photo list on the console's grid.
+void ShowPhotoGrid(const StringGrid& grid, ConsoleView& view);
+
 // Headers and column widths of the photo list.
 void SetStringGrids(StringGrid& grid, const InterfaceTexts& texts, double scale);
 

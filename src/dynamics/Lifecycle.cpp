@@ -78,6 +78,7 @@ void Lifecycle::CreateSteps() {
 
     UpdateLabels(c.values(), c.texts(), view);
     SetStringGrids(c.photoGrid(), c.texts(), c.scale());
+    ShowPhotoGrid(c.photoGrid(), view);
     ApplyFrameRate();
 
     // The first initiation of every run measures the library afresh.

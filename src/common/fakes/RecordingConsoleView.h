@@ -54,6 +54,16 @@ public:
         entry.position = checked >= 0 && checked < static_cast<int>(captions.size()) ? checked : -1;
     }
 
+    void SetTable(const std::string& control, const std::vector<std::vector<std::string>>& rows,
+                  const std::vector<int>& widths) override {
+        tables_[control] = rows;
+        tableWidths_[control] = widths;
+    }
+    const std::vector<std::vector<std::string>>& Table(const std::string& control) {
+        return tables_[control];
+    }
+    const std::vector<int>& TableWidths(const std::string& control) { return tableWidths_[control]; }
+
     // The state of a control; a control the core never touched reads as default.
     const Control& Get(const std::string& control) const {
         static const Control untouched;
@@ -75,6 +85,8 @@ public:
 private:
     std::map<std::string, Control> controls_;
     std::map<int, std::string> status_;
+    std::map<std::string, std::vector<std::vector<std::string>>> tables_;
+    std::map<std::string, std::vector<int>> tableWidths_;
     std::map<int, int> statusWidths_;
     std::vector<std::string> shownPages_;
     std::string caption_;

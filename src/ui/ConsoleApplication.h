@@ -1,0 +1,57 @@
+#pragma once
+
+#include <memory>
+
+#include "common/Clock.h"
+#include "config/Folders.h"
+
+namespace tesselux {
+
+class Console;
+class ControlBinding;
+class Lifecycle;
+class LogBookView;
+class QtAppControl;
+class QtConsoleView;
+class QtDialogs;
+class QtTimers;
+class TForm1;
+class TForm2;
+
+// The composition of the running program: the two windows, the Qt side of
+// the ports, the headless console, and the wiring of the operator's actions
+// to the core's operations.
+class ConsoleApplication {
+public:
+    explicit ConsoleApplication(KnownFolders known);
+    ~ConsoleApplication();
+
+    ConsoleApplication(const ConsoleApplication&) = delete;
+    ConsoleApplication& operator=(const ConsoleApplication&) = delete;
+
+    // Creates the console's state and shows the window; the one-time set-up
+    // follows once the window is on screen. False when the program cannot
+    // start (the operator has been told why).
+    bool Start();
+
+    TForm1& console() { return *console_; }
+    TForm2& viewer() { return *viewer_; }
+    Console& core() { return *core_; }
+    Lifecycle& lifecycle() { return *lifecycle_; }
+
+private:
+    void ConnectActions();
+
+    SystemClock clock_;
+    std::unique_ptr<TForm1> console_;
+    std::unique_ptr<TForm2> viewer_;
+    std::unique_ptr<QtTimers> timers_;
+    std::unique_ptr<QtDialogs> dialogs_;
+    std::unique_ptr<QtConsoleView> view_;
+    std::unique_ptr<QtAppControl> app_;
+    std::unique_ptr<Console> core_;
+    std::unique_ptr<Lifecycle> lifecycle_;
+    std::unique_ptr<LogBookView> logBook_;
+};
+
+}  // namespace tesselux

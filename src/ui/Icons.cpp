@@ -1,0 +1,125 @@
+#include "ui/Icons.h"
+
+#include <QPainter>
+#include <QPainterPath>
+
+namespace tesselux::icons {
+
+namespace {
+
+constexpr int kSize = 48;  // drawn large, shown at the button's icon size
+const QColor kInk(0x1f, 0x5f, 0x99);
+const QColor kAccent(0x3b, 0x8e, 0xd6);
+const QColor kRecord(0xd9, 0x3b, 0x3b);
+
+void DrawControls(QPainter& p) {
+    p.setPen(QPen(kInk, 3.5, Qt::SolidLine, Qt::RoundCap));
+    const int ys[] = {12, 24, 36};
+    const int knobs[] = {30, 16, 26};
+    for (int i = 0; i < 3; ++i) {
+        p.drawLine(8, ys[i], 40, ys[i]);
+    }
+    p.setPen(QPen(kInk, 2.5));
+    p.setBrush(Qt::white);
+    for (int i = 0; i < 3; ++i) {
+        p.drawEllipse(QPointF(knobs[i], ys[i]), 5, 5);
+    }
+}
+
+void DrawDetach(QPainter& p) {
+    p.setPen(QPen(kInk, 3, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    p.setBrush(Qt::NoBrush);
+    p.drawRoundedRect(QRectF(6, 14, 28, 26), 3, 3);
+    p.drawLine(QPointF(6, 21), QPointF(34, 21));
+    p.setPen(QPen(kAccent, 3.5, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    p.drawLine(QPointF(24, 24), QPointF(42, 6));
+    p.drawLine(QPointF(30, 6), QPointF(42, 6));
+    p.drawLine(QPointF(42, 6), QPointF(42, 18));
+}
+
+void DrawStart(QPainter& p) {
+    QPainterPath triangle;
+    triangle.moveTo(14, 8);
+    triangle.lineTo(40, 24);
+    triangle.lineTo(14, 40);
+    triangle.closeSubpath();
+    p.setPen(QPen(QColor(0x23, 0x8b, 0x4f), 3, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    p.setBrush(QColor(0x3c, 0xb3, 0x71));
+    p.drawPath(triangle);
+}
+
+void DrawInitiate(QPainter& p) {
+    const QColor tiles[] = {
+        QColor(0x3b, 0x8e, 0xd6), QColor(0x7f, 0xb8, 0xe8), QColor(0x1f, 0x5f, 0x99),
+        QColor(0xf0, 0xa8, 0x30), QColor(0x5f, 0xa8, 0xe0), QColor(0x2c, 0x75, 0xb8),
+        QColor(0xa9, 0xd0, 0xf0), QColor(0x3b, 0x8e, 0xd6), QColor(0x1f, 0x5f, 0x99)};
+    p.setPen(Qt::NoPen);
+    for (int row = 0; row < 3; ++row) {
+        for (int col = 0; col < 3; ++col) {
+            p.setBrush(tiles[row * 3 + col]);
+            p.drawRoundedRect(QRectF(6 + col * 13, 6 + row * 13, 11, 11), 2, 2);
+        }
+    }
+}
+
+void DrawRecord(QPainter& p) {
+    p.setPen(QPen(QColor(0x9e, 0x24, 0x24), 2.5));
+    p.setBrush(kRecord);
+    p.drawEllipse(QPointF(24, 24), 15, 15);
+}
+
+}  // namespace
+
+QIcon Large(Glyph glyph) {
+    QPixmap pixmap(kSize, kSize);
+    pixmap.fill(Qt::transparent);
+    QPainter painter(&pixmap);
+    painter.setRenderHint(QPainter::Antialiasing);
+    switch (glyph) {
+        case Glyph::kControls:
+            DrawControls(painter);
+            break;
+        case Glyph::kDetach:
+            DrawDetach(painter);
+            break;
+        case Glyph::kStart:
+            DrawStart(painter);
+            break;
+        case Glyph::kInitiate:
+            DrawInitiate(painter);
+            break;
+        case Glyph::kRecord:
+            DrawRecord(painter);
+            break;
+    }
+    return QIcon(pixmap);
+}
+
+QPixmap PlayerButton() {
+    constexpr int kWidth = 111;
+    constexpr int kHeight = 32;
+    QPixmap pixmap(kWidth, kHeight);
+    pixmap.fill(Qt::transparent);
+    QPainter p(&pixmap);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QPen(QColor(0x8f, 0xb6, 0xdb), 1));
+    p.setBrush(QColor(0xf4, 0xf9, 0xfe));
+    p.drawRoundedRect(QRectF(0.5, 0.5, kWidth - 1, kHeight - 1), 6, 6);
+    p.drawLine(QPointF(37, 4), QPointF(37, kHeight - 4));
+    p.drawLine(QPointF(74, 4), QPointF(74, kHeight - 4));
+    p.setPen(Qt::NoPen);
+    p.setBrush(kInk);
+    // Each symbol sits in the middle of its third of the button.
+    p.drawRect(QRectF(12, 10, 12, 12));
+    QPainterPath play;
+    play.moveTo(50, 9);
+    play.lineTo(63, 16);
+    play.lineTo(50, 23);
+    play.closeSubpath();
+    p.drawPath(play);
+    p.drawRect(QRectF(86, 9, 4, 14));
+    p.drawRect(QRectF(94, 9, 4, 14));
+    return pixmap;
+}
+
+}  // namespace tesselux::icons

@@ -1,0 +1,23 @@
+#include "ui/LogBookView.h"
+
+#include <QPlainTextEdit>
+#include <QScrollBar>
+
+namespace tesselux {
+
+void LogBookView::LogCleared() {
+    if (logBook_) {
+        logBook_->clear();
+    }
+}
+
+void LogBookView::LineAppended(const std::string& line) {
+    if (!logBook_) {
+        return;
+    }
+    logBook_->appendPlainText(QString::fromStdString(line));
+    // Follow the newest line even when the operator scrolled back.
+    logBook_->verticalScrollBar()->setValue(logBook_->verticalScrollBar()->maximum());
+}
+
+}  // namespace tesselux

@@ -1,0 +1,295 @@
+#include "ui/QtConsoleView.h"
+
+#include <algorithm>
+#include <string_view>
+
+#include <QAbstractButton>
+#include <QAction>
+#include <QActionGroup>
+#include <QHeaderView>
+#include <QTableWidget>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QProgressBar>
+#include <QSignalBlocker>
+#include <QTabWidget>
+#include <QtDebug>
+
+#include "ui/StatusPanels.h"
+#include "ui/ToggleSwitch.h"
+
+namespace tesselux {
+
+namespace {
+
+QString ToQt(const std::string& text) { return QString::fromStdString(text); }
+
+// A tab page sits in the stack of its page control; this finds the control.
+QTabWidget* OwningTabs(QWidget* page) {
+    if (page == nullptr || page->parentWidget() == nullptr) {
+        return nullptr;
+    }
+    auto* tabs = qobject_cast<QTabWidget*>(page->parentWidget()->parentWidget());
+    return tabs != nullptr && tabs->indexOf(page) >= 0 ? tabs : nullptr;
+}
+
+// Progress gauges keep their logical maximum here: Qt turns a bar whose range
+// is empty into a busy indicator, which a gauge must never become.
+constexpr char kGaugeMaximum[] = "gaugeMaximum";
+
+int GaugeMaximum(const QProgressBar& gauge) {
+    const QVariant stored = gauge.property(kGaugeMaximum);
+    return stored.isValid() ? stored.toInt() : gauge.maximum();
+}
+
+}  // namespace
+
+QtConsoleView::QtConsoleView(std::initializer_list<QWidget*> windows) {
+    for (QWidget* window : windows) {
+        windows_.emplace_back(window);
+    }
+}
+
+QObject* QtConsoleView::Find(const std::string& control) const {
+    const QString name = ToQt(control);
+    for (const QPointer<QWidget>& window : windows_) {
+        if (window.isNull()) {
+            continue;
+        }
+        if (window->objectName() == name) {
+            return window.data();
+        }
+        if (QObject* found = window->findChild<QObject*>(name)) {
+            return found;
+        }
+    }
+    qWarning("Console control not found: %s", control.c_str());
+    return nullptr;
+}
+
+template <typename T>
+T* QtConsoleView::FindAs(const std::string& control, const char* what) const {
+    QObject* object = Find(control);
+    if (object == nullptr) {
+        return nullptr;
+    }
+    T* typed = qobject_cast<T*>(object);
+    if (typed == nullptr) {
+        qWarning("Console control %s is no %s", control.c_str(), what);
+    }
+    return typed;
+}
+
+StatusPanels* QtConsoleView::Status() const {
+    if (windows_.empty() || windows_.front().isNull()) {
+        return nullptr;
+    }
+    return windows_.front()->findChild<StatusPanels*>();
+}
+
+bool QtConsoleView::SetSwitchStateText(const std::string& control, const std::string& text) {
+    static constexpr std::string_view kOn = ".on";
+    static constexpr std::string_view kOff = ".off";
+    const std::string_view name(control);
+    const bool on = name.ends_with(kOn);
+    if (!on && !name.ends_with(kOff)) {
+        return false;
+    }
+    const std::string base(name.substr(0, name.size() - (on ? kOn.size() : kOff.size())));
+    auto* toggle = FindAs<ToggleSwitch>(base, "switch");
+    if (toggle != nullptr) {
+        const QString value = ToQt(text);
+        toggle->SetStateTexts(on ? value : toggle->OnText(), on ? toggle->OffText() : value);
+    }
+    return true;
+}
+
+void QtConsoleView::SetText(const std::string& control, const std::string& text) {
+    // "SWInterlace.on" and "SWInterlace.off" name the state captions of a
+    // switch.
+    if (SetSwitchStateText(control, text)) {
+        return;
+    }
+    QObject* object = Find(control);
+    if (object == nullptr) {
+        return;
+    }
+    const QString value = ToQt(text);
+    if (auto* label = qobject_cast<QLabel*>(object)) {
+        label->setText(value);
+    } else if (auto* button = qobject_cast<QAbstractButton*>(object)) {
+        button->setText(value);
+    } else if (auto* group = qobject_cast<QGroupBox*>(object)) {
+        group->setTitle(value);
+    } else if (auto* action = qobject_cast<QAction*>(object)) {
+        action->setText(value);
+    } else if (auto* menu = qobject_cast<QMenu*>(object)) {
+        menu->setTitle(value);
+    } else if (auto* edit = qobject_cast<QLineEdit*>(object)) {
+        edit->setText(value);
+    } else if (auto* widget = qobject_cast<QWidget*>(object)) {
+        if (QTabWidget* tabs = OwningTabs(widget)) {
+            tabs->setTabText(tabs->indexOf(widget), value);
+        } else {
+            // A panel's caption is its title when it is shown in a window
+            // of its own.
+            widget->setWindowTitle(value);
+        }
+    }
+}
+
+void QtConsoleView::SetStatusText(int panel, const std::string& text) {
+    if (StatusPanels* status = Status()) {
+        status->SetText(panel, ToQt(text));
+    }
+}
+
+void QtConsoleView::SetStatusWidth(int panel, int width) {
+    if (StatusPanels* status = Status()) {
+        status->SetWidth(panel, width);
+    }
+}
+
+void QtConsoleView::SetEnabled(const std::string& control, bool enabled) {
+    QObject* object = Find(control);
+    if (auto* action = qobject_cast<QAction*>(object)) {
+        action->setEnabled(enabled);
+    } else if (auto* menu = qobject_cast<QMenu*>(object)) {
+        menu->menuAction()->setEnabled(enabled);
+    } else if (auto* widget = qobject_cast<QWidget*>(object)) {
+        if (QTabWidget* tabs = OwningTabs(widget)) {
+            tabs->setTabEnabled(tabs->indexOf(widget), enabled);
+        } else {
+            widget->setEnabled(enabled);
+        }
+    }
+}
+
+void QtConsoleView::SetVisible(const std::string& control, bool visible) {
+    QObject* object = Find(control);
+    if (auto* action = qobject_cast<QAction*>(object)) {
+        action->setVisible(visible);
+    } else if (auto* menu = qobject_cast<QMenu*>(object)) {
+        menu->menuAction()->setVisible(visible);
+    } else if (auto* widget = qobject_cast<QWidget*>(object)) {
+        if (QTabWidget* tabs = OwningTabs(widget)) {
+            tabs->setTabVisible(tabs->indexOf(widget), visible);
+        } else {
+            widget->setVisible(visible);
+        }
+    }
+}
+
+void QtConsoleView::SetItems(const std::string& control, const std::vector<std::string>& items,
+                             int position) {
+    auto* combo = FindAs<QComboBox>(control, "drop-down list");
+    if (combo == nullptr) {
+        return;
+    }
+    // Filling a list is not an operator's choice: no change handler may run.
+    const QSignalBlocker blocker(combo);
+    combo->clear();
+    for (const std::string& item : items) {
+        combo->addItem(ToQt(item));
+    }
+    const bool named = position >= 0 && position < combo->count();
+    combo->setCurrentIndex(named ? position : -1);
+}
+
+void QtConsoleView::SetGaugeMaximum(const std::string& control, int maximum) {
+    auto* gauge = FindAs<QProgressBar>(control, "gauge");
+    if (gauge == nullptr) {
+        return;
+    }
+    const int logical = std::max(0, maximum);
+    // Qt resets a value that falls outside the new range; a gauge keeps as
+    // much of it as the new maximum allows.
+    const int position = std::clamp(gauge->value(), 0, logical);
+    gauge->setProperty(kGaugeMaximum, logical);
+    gauge->setRange(0, std::max(1, logical));
+    gauge->setValue(position);
+}
+
+void QtConsoleView::SetGaugePosition(const std::string& control, int position) {
+    auto* gauge = FindAs<QProgressBar>(control, "gauge");
+    if (gauge == nullptr) {
+        return;
+    }
+    // Qt ignores a value outside the range; a gauge stops at its ends instead.
+    gauge->setValue(std::clamp(position, 0, GaugeMaximum(*gauge)));
+}
+
+void QtConsoleView::ShowPage(const std::string& tab) {
+    auto* page = FindAs<QWidget>(tab, "tab page");
+    if (QTabWidget* tabs = OwningTabs(page)) {
+        tabs->setCurrentWidget(page);
+    } else if (page != nullptr) {
+        qWarning("Console control %s is no tab page", tab.c_str());
+    }
+}
+
+void QtConsoleView::SetWindowCaption(const std::string& caption) {
+    if (!windows_.empty() && !windows_.front().isNull()) {
+        windows_.front()->setWindowTitle(ToQt(caption));
+    }
+}
+
+void QtConsoleView::SetRadioMenu(const std::string& menu, const std::vector<std::string>& captions,
+                                 int checked) {
+    auto* target = FindAs<QMenu>(menu, "menu");
+    if (target == nullptr) {
+        return;
+    }
+    target->clear();
+    // The group owns the exclusivity; the menu owns the actions.
+    auto* group = new QActionGroup(target);
+    group->setExclusive(true);
+    for (std::size_t n = 0; n < captions.size(); ++n) {
+        QAction* action = target->addAction(ToQt(captions[n]));
+        action->setCheckable(true);
+        action->setChecked(static_cast<int>(n) == checked);
+        group->addAction(action);
+        QObject::connect(action, &QAction::triggered, target, [this, menu, n] {
+            if (menuChosen) {
+                menuChosen(menu, static_cast<int>(n));
+            }
+        });
+    }
+}
+
+void QtConsoleView::SetTable(const std::string& control,
+                             const std::vector<std::vector<std::string>>& rows,
+                             const std::vector<int>& widths) {
+    auto* table = FindAs<QTableWidget>(control, "table");
+    if (table == nullptr || rows.empty()) {
+        return;
+    }
+    const int columns = static_cast<int>(rows.front().size());
+    table->setColumnCount(columns);
+    QStringList headers;
+    for (const auto& header : rows.front()) {
+        headers << ToQt(header);
+    }
+    table->setHorizontalHeaderLabels(headers);
+    table->setRowCount(static_cast<int>(rows.size()) - 1);
+    for (int row = 1; row < static_cast<int>(rows.size()); ++row) {
+        for (int column = 0; column < columns; ++column) {
+            const auto& cells = rows[static_cast<std::size_t>(row)];
+            const QString text =
+                column < static_cast<int>(cells.size()) ? ToQt(cells[static_cast<std::size_t>(column)]) : QString();
+            if (QTableWidgetItem* item = table->item(row - 1, column)) {
+                item->setText(text);
+            } else {
+                table->setItem(row - 1, column, new QTableWidgetItem(text));
+            }
+        }
+    }
+    for (int column = 0; column < columns && column < static_cast<int>(widths.size()); ++column) {
+        table->setColumnWidth(column, widths[static_cast<std::size_t>(column)]);
+    }
+}
+
+}  // namespace tesselux

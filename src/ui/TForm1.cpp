@@ -1,0 +1,177 @@
+#include "ui/TForm1.h"
+
+#include <utility>
+
+#include <QBoxLayout>
+#include <QCloseEvent>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QStatusBar>
+#include <QTabWidget>
+
+#include "ui/ConsolePages.h"
+#include "ui/ControlKit.h"
+#include "ui/StatusPanels.h"
+
+namespace tesselux {
+
+namespace {
+
+// An unset action does nothing.
+template <typename Action, typename... Args>
+void Call(const Action& action, Args&&... args) {
+    if (action) {
+        action(std::forward<Args>(args)...);
+    }
+}
+
+QWidget* AddPage(QTabWidget& tabs, const char* name, const QString& caption,
+                 void (*build)(QWidget&)) {
+    auto* page = new QWidget(&tabs);
+    page->setObjectName(QString::fromLatin1(name));
+    build(*page);
+    tabs.addTab(page, caption);
+    return page;
+}
+
+}  // namespace
+
+TForm1::TForm1(QWidget* parent) : QMainWindow(parent) {
+    setObjectName("TForm1");
+    setWindowTitle("Tesselux");
+
+    BuildMenus();
+
+    auto* central = new QWidget(this);
+    central->setObjectName("ClientArea");
+    auto* column = kit::Column(central, 0);
+    column->setSpacing(0);
+    auto* top = kit::Row(nullptr, 10);
+    top->setSpacing(10);
+    top->addWidget(pages::BuildLeftPanel(*central));
+    top->addWidget(BuildPages(*central), 1);
+    column->addLayout(top, 1);
+    column->addWidget(pages::BuildTimingPanel(*central));
+    setCentralWidget(central);
+    mosaicSettings_ = pages::BuildMosaicSettings(*central);
+
+    auto* statusBar = new QStatusBar(this);
+    statusBar->setSizeGripEnabled(false);
+    status_ = new StatusPanels(statusBar);
+    statusBar->addWidget(status_, 1);
+    setStatusBar(statusBar);
+    status_->SetText(1, "Ready");
+    status_->SetText(2, "Static mode");
+    status_->SetText(4, "Speed 0 fps");
+    status_->SetText(5, "Date");
+
+    ConnectButtons();
+    // The console is not resizable; its client area is fixed.
+    setFixedSize(kClientWidth, kClientHeight);
+}
+
+QAction* TForm1::AddAction(QMenu& menu, const char* name, const QString& caption,
+                           ConsoleActions::Action ConsoleActions::*action) {
+    QAction* item = menu.addAction(caption);
+    item->setObjectName(QString::fromLatin1(name));
+    connect(item, &QAction::triggered, this, [this, action] { Call(actions_.*action); });
+    return item;
+}
+
+void TForm1::BuildMenus() {
+    QMenuBar* bar = menuBar();
+
+    QMenu* file = bar->addMenu("File");
+    file->setObjectName("File1");
+    AddAction(*file, "Savemosaic1", "Save mosaic", &ConsoleActions::onSaveMosaic);
+    AddAction(*file, "Savelog1", "Save log", &ConsoleActions::onSaveLog);
+    AddAction(*file, "ExportImageList1", "Export image list", &ConsoleActions::onExportImageList);
+    file->addSeparator();
+    AddAction(*file, "Button9", "Exit", &ConsoleActions::onExit);
+
+    QMenu* projects = bar->addMenu("Projects");
+    projects->setObjectName("Projects1");
+    AddAction(*projects, "Saveproject1", "Save project", &ConsoleActions::onSaveProject);
+    AddAction(*projects, "Openproject1", "Open project", &ConsoleActions::onOpenProject);
+
+    QMenu* admin = bar->addMenu("Admin");
+    admin->setObjectName("Admin1");
+    QAction* stay = admin->addAction("Window stay on top");
+    stay->setObjectName("CBStay");
+    stay->setCheckable(true);
+    connect(stay, &QAction::triggered, this,
+            [this](bool checked) { Call(actions_.onStayOnTop, checked); });
+    QAction* reset =
+        AddAction(*admin, "PanicBtn", "Reset dynamic mode", &ConsoleActions::onResetDynamics);
+    reset->setEnabled(false);  // until a mosaic has been initiated
+
+    QMenu* tools = bar->addMenu("Tools");
+    tools->setObjectName("ools1");
+    AddAction(*tools, "help1", "Help", &ConsoleActions::onHelp);
+    AddAction(*tools, "Onlinehelp1", "Online help", &ConsoleActions::onOnlineHelp);
+    AddAction(*tools, "AboutTesselux1", "About Tesselux", &ConsoleActions::onAbout);
+    tools->addSeparator();
+    QMenu* languages = tools->addMenu("Language");
+    languages->setObjectName("Languages1");
+    AddAction(*tools, "Webupdate1", "Web update", &ConsoleActions::onWebUpdate);
+    AddAction(*tools, "Contactinformation1", "Contact information",
+              &ConsoleActions::onContactInformation);
+}
+
+QWidget* TForm1::BuildPages(QWidget& parent) {
+    pages_ = new QTabWidget(&parent);
+    pages_->setObjectName("PageControl3");
+    AddPage(*pages_, "TabView", "Viewer", pages::BuildViewer);
+    AddPage(*pages_, "TabSource", "Sources", pages::BuildSources);
+    AddPage(*pages_, "TabSource2", "Sources", pages::BuildSourceList);
+    AddPage(*pages_, "TabCinema", "Animation", pages::BuildCinema);
+    AddPage(*pages_, "TabCam", "Camera", pages::BuildCamera);
+    AddPage(*pages_, "TabCol", "Colours", pages::BuildColours);
+    AddPage(*pages_, "TabXtra", "Scenarios", pages::BuildScenarios);
+    AddPage(*pages_, "TabAdmin", "Admin", pages::BuildAdmin);
+    AddPage(*pages_, "TabFrame", "Frames", pages::BuildFrames);
+    QWidget* invisible = AddPage(*pages_, "TabInvisible", "Invisible", pages::BuildInvisible);
+    // The list view of the sources and the spare tab start hidden.
+    pages_->setTabVisible(pages_->indexOf(findChild<QWidget*>("TabSource2")), false);
+    pages_->setTabVisible(pages_->indexOf(invisible), false);
+    pages_->setCurrentIndex(0);
+    return pages_;
+}
+
+void TForm1::ConnectButtons() {
+    using Slot = ConsoleActions::Action ConsoleActions::*;
+    static const std::pair<const char*, Slot> kLarge[] = {
+        {"MosBtn", &ConsoleActions::onShowControls},
+        {"ShowBtn", &ConsoleActions::onDetachViewer},
+        {"StartBtn", &ConsoleActions::onStartDynamics},
+        {"InitBtn", &ConsoleActions::onInitiateMosaic},
+        {"RecordBtn", &ConsoleActions::onRecord},
+    };
+    for (QPushButton* button : findChildren<QPushButton*>()) {
+        const QString name = button->objectName();
+        Slot slot = nullptr;
+        for (const auto& [largeName, largeSlot] : kLarge) {
+            if (name == QLatin1String(largeName)) {
+                slot = largeSlot;
+            }
+        }
+        if (slot != nullptr) {
+            connect(button, &QPushButton::clicked, this, [this, slot] { Call(actions_.*slot); });
+        } else {
+            const std::string control = name.toStdString();
+            connect(button, &QPushButton::clicked, this,
+                    [this, control] { Call(actions_.onButton, control); });
+        }
+    }
+}
+
+void TForm1::closeEvent(QCloseEvent* event) {
+    if (actions_.onCloseQuery && !actions_.onCloseQuery()) {
+        event->ignore();
+        return;
+    }
+    event->accept();
+}
+
+}  // namespace tesselux

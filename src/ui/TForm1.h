@@ -1,0 +1,53 @@
+#pragma once
+
+#include <utility>
+
+#include <QMainWindow>
+
+#include "ui/ConsoleActions.h"
+
+class QAction;
+class QMenu;
+class QPushButton;
+class QTabWidget;
+
+namespace tesselux {
+
+class StatusPanels;
+
+// The operator's console. It holds every control the core addresses by name
+// and forwards the operator's commands through `ConsoleActions`; it decides
+// nothing itself.
+class TForm1 final : public QMainWindow {
+    Q_OBJECT
+
+public:
+    static constexpr int kClientWidth = 1143;
+    static constexpr int kClientHeight = 714;
+
+    explicit TForm1(QWidget* parent = nullptr);
+
+    void SetActions(ConsoleActions actions) { actions_ = std::move(actions); }
+
+    StatusPanels& Status() const { return *status_; }
+    QTabWidget& Pages() const { return *pages_; }
+    // The mosaic settings panel, kept hidden until shown in its own window.
+    QWidget& MosaicSettings() const { return *mosaicSettings_; }
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void BuildMenus();
+    QWidget* BuildPages(QWidget& parent);
+    void ConnectButtons();
+    QAction* AddAction(QMenu& menu, const char* name, const QString& caption,
+                       ConsoleActions::Action ConsoleActions::*action);
+
+    ConsoleActions actions_;
+    StatusPanels* status_ = nullptr;
+    QTabWidget* pages_ = nullptr;
+    QWidget* mosaicSettings_ = nullptr;
+};
+
+}  // namespace tesselux

@@ -1,0 +1,110 @@
+#include <QAbstractButton>
+#include <QAbstractSlider>
+#include <QLabel>
+#include <QApplication>
+#include <QMessageBox>
+#include <QPlainTextEdit>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+#include <filesystem>
+
+#include "UiTests.h"
+#include "config/ControlValues.h"
+#include "dynamics/Console.h"
+#include "ui/ConsoleApplication.h"
+#include "ui/TForm1.h"
+
+namespace tesselux::test {
+
+// The whole program on the offscreen platform: real windows, real dialogs.
+class ConsoleApplicationTest final : public QObject {
+    Q_OBJECT
+
+private:
+    // Answers the next message box with the given button, once it is shown.
+    static void AnswerNextMessageBox(QMessageBox::StandardButton answer, QString* seenText) {
+        QTimer::singleShot(0, [answer, seenText] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (box == nullptr) {
+                AnswerNextMessageBox(answer, seenText);  // not up yet
+                return;
+            }
+            if (seenText != nullptr) {
+                *seenText = box->text();
+            }
+            box->button(answer)->click();
+        });
+    }
+
+    // A program folder with the shipped languages, so no warning stops the start.
+    KnownFolders Known(const QTemporaryDir& dir) const {
+        const std::filesystem::path program = dir.filePath("bin").toStdString();
+        std::filesystem::create_directories(program / "Languages");
+        std::filesystem::copy_file(std::string(TESSELUX_SOURCE_DIR) + "/languages/English.lan",
+                                   program / "Languages/English.lan");
+        KnownFolders known;
+        known.program = program.string();
+        known.workspaceOverride = dir.filePath("ws").toStdString();
+        return known;
+    }
+
+private slots:
+    void startsWithTheLogAndClosesOnlyAfterYes() {
+        QTemporaryDir dir;
+        ConsoleApplication program(Known(dir));
+        QVERIFY(program.Start());
+        QTRY_VERIFY(program.core().lifecycle().SetupDone);
+
+        const QString log = program.console().findChild<QPlainTextEdit*>("LogBook")->toPlainText();
+        QVERIFY(log.contains(" - Date: "));
+        QVERIFY(log.contains(" - Application started"));
+        QVERIFY(program.console().isVisible());
+
+        QString question;
+        AnswerNextMessageBox(QMessageBox::No, &question);
+        program.console().close();
+        QCOMPARE(question, QString("Do you want to close the application?"));
+        QVERIFY(program.console().isVisible());
+        const std::string settings = dir.filePath("ws/Settings/Tesselux.ini").toStdString();
+        QVERIFY(!std::filesystem::exists(settings));
+
+        program.core().values().SetNumber("Qbar", 55);
+        AnswerNextMessageBox(QMessageBox::Yes, nullptr);
+        program.console().close();
+        QVERIFY(!program.console().isVisible());
+        QVERIFY(std::filesystem::exists(settings));
+    }
+
+    void widgetsAndValuesNeverDisagree() {
+        QTemporaryDir dir;
+        ConsoleApplication program(Known(dir));
+        QVERIFY(program.Start());
+        auto* quality = program.console().findChild<QAbstractSlider*>("Qbar");
+        QVERIFY(quality != nullptr);
+        quality->setValue(33);
+        QCOMPARE(program.core().values().Integer("Qbar"), 33);
+        program.core().values().SetNumber("Qbar", 200);
+        QCOMPARE(quality->value(), 100);
+        QCOMPARE(program.console().findChild<QLabel*>("Label3")->text(), QString("Quality: 100"));
+
+        // Ticking "Clear" on screen unticks "Revert flying path".
+        program.core().values().SetFlag("CBInvert", true);
+        auto* clear = program.console().findChild<QAbstractButton*>("CBClear");
+        auto* invert = program.console().findChild<QAbstractButton*>("CBInvert");
+        QVERIFY(invert->isChecked());
+        clear->click();
+        QVERIFY(!invert->isChecked());
+        QVERIFY(!program.core().values().Flag("CBInvert"));
+        AnswerNextMessageBox(QMessageBox::Yes, nullptr);
+        program.console().close();
+    }
+};
+
+UI_TEST(ConsoleApplicationTest);
+
+}  // namespace tesselux::test
+
+#include "ConsoleApplicationTest.moc"
