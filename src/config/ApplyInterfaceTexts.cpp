@@ -99,12 +99,16 @@ const std::vector<Application>& Applications() {
     {93, {"TabPict"}},
     {94, {"TabLoc"}},
     {95, {"TabGray"}},
+    {96, {"TabCinema"}},
     {97, {"TabLog"}},
     {98, {"TabSource", "TabSource2"}},
     {109, {"PanicBtn"}},
     {119, {"status:2"}},
     {137, {"Languages1"}},
     {166, {"Webupdate1"}},
+    {167, {"Projects1"}},
+    {168, {"Saveproject1"}},
+    {169, {"Openproject1"}},
     {192, {"CinemaGroup"}},
     {193, {"Label38"}},
     {194, {"Label35"}},
@@ -153,6 +157,8 @@ const std::vector<Application>& Applications() {
     {330, {"CBAutoConv"}},
     {331, {"CBMessage"}},
     {332, {"ManualBtn"}},
+    {335, {"ExportImageList1"}},
+    {336, {"Onlinehelp1"}},
     };
     return table;
 }

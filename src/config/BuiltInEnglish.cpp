@@ -288,6 +288,8 @@ const std::vector<std::string>& InterfaceTexts::BuiltInEnglishLines() {
         "332=Manual Conversion",
         "333=Conversion successful",
         "334=The settings could not be saved. Quit without saving them?",
+        "335=Export image list",
+        "336=Online help",
     };
     return lines;
 }

@@ -18,6 +18,8 @@ struct SortCase {
     std::vector<int> companion;  // starts as 0, 1, 2, ...
 };
 
+void PrintTo(const SortCase& c, std::ostream* os) { *os << c.name; }
+
 class SortWithCompanionCases : public ::testing::TestWithParam<SortCase> {};
 
 TEST_P(SortWithCompanionCases, SortsAndMovesTheCompanionAlong) {

@@ -34,7 +34,8 @@ TEST(InterfaceTexts, EnglishTableWithItsExtraBlanks) {
         {266, "Exit"},
         {333, "Conversion successful"},
         {334, "The settings could not be saved. Quit without saving them?"},
-        {335, ""},
+        {336, "Online help"},
+        {337, ""},
         {351, ""},                     // outside the table
     };
     for (const auto& c : cases) {

@@ -1,6 +1,7 @@
 #include <QAbstractButton>
 #include <QAbstractSlider>
 #include <QLabel>
+#include <QMenu>
 #include <QApplication>
 #include <QMessageBox>
 #include <QPlainTextEdit>
@@ -43,8 +44,10 @@ private:
     KnownFolders Known(const QTemporaryDir& dir) const {
         const std::filesystem::path program = dir.filePath("bin").toStdString();
         std::filesystem::create_directories(program / "Languages");
-        std::filesystem::copy_file(std::string(TESSELUX_SOURCE_DIR) + "/languages/English.lan",
-                                   program / "Languages/English.lan");
+        for (const char* language : {"English.lan", "German.lan"}) {
+            std::filesystem::copy_file(std::string(TESSELUX_SOURCE_DIR) + "/languages/" + language,
+                                       program / "Languages" / language);
+        }
         KnownFolders known;
         known.program = program.string();
         known.workspaceOverride = dir.filePath("ws").toStdString();
@@ -76,6 +79,29 @@ private slots:
         program.console().close();
         QVERIFY(!program.console().isVisible());
         QVERIFY(std::filesystem::exists(settings));
+    }
+
+    void languageMenuSwitchesTheWholeConsole() {
+        QTemporaryDir dir;
+        ConsoleApplication program(Known(dir));
+        QVERIFY(program.Start());
+        auto* menu = program.console().findChild<QMenu*>("Languages1");
+        QVERIFY(menu != nullptr);
+        const auto entries = menu->actions();
+        QCOMPARE(entries.size(), 2);
+        QCOMPARE(entries[0]->text(), QString("1.  English"));
+        QVERIFY(entries[0]->isChecked());
+        auto* start = program.console().findChild<QAbstractButton*>("StartBtn");
+
+        program.console().findChild<QMenu*>("Languages1")->actions()[1]->trigger();
+        QCOMPARE(start->text(), QString("Dynamik starten"));
+        QCOMPARE(program.core().values().Text("Language"), std::string("German"));
+        QVERIFY(program.console().findChild<QMenu*>("Languages1")->actions()[1]->isChecked());
+
+        program.console().findChild<QMenu*>("Languages1")->actions()[0]->trigger();
+        QCOMPARE(start->text(), QString("Start Dynamics"));
+        AnswerNextMessageBox(QMessageBox::Yes, nullptr);
+        program.console().close();
     }
 
     void widgetsAndValuesNeverDisagree() {
