@@ -16,8 +16,8 @@ constexpr double kAnyPosition = 1e6;
 
 }  // namespace
 
-const std::vector<ControlSpec>& ConsoleControlTable() {
-    static const std::vector<ControlSpec> table = {
+const std::vector<ControlDefinition>& ConsoleControlTable() {
+    static const std::vector<ControlDefinition> table = {
         // Switches and check boxes.
         {"SWCopyBooth", K::Flag, 0, 1, 0},
         {"SWMute", K::Flag, 0, 1, 1},
@@ -109,19 +109,19 @@ const std::vector<ControlSpec>& ConsoleControlTable() {
     return table;
 }
 
-const ControlSpec* FindControlSpec(std::string_view name) {
+const ControlDefinition* FindControlDefinition(std::string_view name) {
     const auto& table = ConsoleControlTable();
     const auto it = std::find_if(table.begin(), table.end(),
-                                 [&](const ControlSpec& spec) { return spec.name == name; });
+                                 [&](const ControlDefinition& definition) { return definition.name == name; });
     return it == table.end() ? nullptr : &*it;
 }
 
 ControlValues::ControlValues() {
-    for (const auto& spec : ConsoleControlTable()) {
-        if (spec.kind == K::Text) {
-            texts_.emplace(std::string(spec.name), std::string{});
+    for (const auto& definition : ConsoleControlTable()) {
+        if (definition.kind == K::Text) {
+            texts_.emplace(std::string(definition.name), std::string{});
         } else {
-            numbers_.emplace(std::string(spec.name), spec.initial);
+            numbers_.emplace(std::string(definition.name), definition.initial);
         }
     }
     texts_["RecordName"] = "Recording.avi";
@@ -149,14 +149,14 @@ const std::string& ControlValues::Text(std::string_view name) const {
 }
 
 bool ControlValues::SetNumber(std::string_view name, double value) {
-    const ControlSpec* spec = FindControlSpec(name);
+    const ControlDefinition* definition = FindControlDefinition(name);
     const auto it = numbers_.find(name);
-    if (spec == nullptr || it == numbers_.end()) {
+    if (definition == nullptr || it == numbers_.end()) {
         throw std::out_of_range("unknown control " + std::string(name));
     }
-    double bounded = spec->kind == K::Flag ? (value != 0 ? 1 : 0)
-                                           : std::clamp(value, spec->minimum, spec->maximum);
-    if (spec->kind != K::Real) {
+    double bounded = definition->kind == K::Flag ? (value != 0 ? 1 : 0)
+                                           : std::clamp(value, definition->minimum, definition->maximum);
+    if (definition->kind != K::Real) {
         bounded = Round(bounded);
     }
     if (it->second == bounded) {

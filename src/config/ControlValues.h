@@ -13,7 +13,7 @@ enum class ControlKind { Flag, Integer, Real, ListPosition, Text, Colour };
 
 // One setting control of the console: its name, what it holds, its range and
 // the value it starts with.
-struct ControlSpec {
+struct ControlDefinition {
     std::string_view name;
     ControlKind kind;
     double minimum;
@@ -22,8 +22,8 @@ struct ControlSpec {
 };
 
 // Every setting control of the console, in one table.
-const std::vector<ControlSpec>& ConsoleControlTable();
-const ControlSpec* FindControlSpec(std::string_view name);
+const std::vector<ControlDefinition>& ConsoleControlTable();
+const ControlDefinition* FindControlDefinition(std::string_view name);
 
 // The live values of the console's setting controls. Widgets show and edit
 // them; the core reads them. Numbers are brought into the control's range; a

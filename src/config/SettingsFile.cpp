@@ -134,8 +134,8 @@ const Entry& EntryFor(const char* value) {
 
 // The default of a value: what it starts with, or what it holds now.
 double DefaultNumber(const Entry& entry) {
-    const ControlSpec* spec = FindControlSpec(entry.value);
-    return spec != nullptr ? spec->initial : 0;
+    const ControlDefinition* definition = FindControlDefinition(entry.value);
+    return definition != nullptr ? definition->initial : 0;
 }
 
 const char* DefaultText(const Entry& entry) {

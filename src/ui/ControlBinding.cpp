@@ -15,8 +15,8 @@ namespace tesselux {
 
 ControlBinding::ControlBinding(QObject& root, ControlValues& values, Interlocks& interlocks)
     : QObject(&root), root_(root), values_(values), interlocks_(interlocks) {
-    for (const auto& spec : ConsoleControlTable()) {
-        const std::string name(spec.name);
+    for (const auto& definition : ConsoleControlTable()) {
+        const std::string name(definition.name);
         if (QObject* widget = root_.findChild<QObject*>(QString::fromStdString(name))) {
             BindWidget(*widget, name);
             ShowValue(name);
@@ -26,17 +26,17 @@ ControlBinding::ControlBinding(QObject& root, ControlValues& values, Interlocks&
 }
 
 void ControlBinding::BindWidget(QObject& widget, const std::string& name) {
-    const ControlSpec& spec = *FindControlSpec(name);
+    const ControlDefinition& definition = *FindControlDefinition(name);
     if (auto* slider = qobject_cast<QAbstractSlider*>(&widget)) {
-        slider->setRange(static_cast<int>(spec.minimum), static_cast<int>(spec.maximum));
+        slider->setRange(static_cast<int>(definition.minimum), static_cast<int>(definition.maximum));
         connect(slider, &QAbstractSlider::valueChanged, this,
                 [this, name](int value) { values_.SetNumber(name, value); });
     } else if (auto* spin = qobject_cast<QSpinBox*>(&widget)) {
-        spin->setRange(static_cast<int>(spec.minimum), static_cast<int>(spec.maximum));
+        spin->setRange(static_cast<int>(definition.minimum), static_cast<int>(definition.maximum));
         connect(spin, &QSpinBox::valueChanged, this,
                 [this, name](int value) { values_.SetNumber(name, value); });
     } else if (auto* real = qobject_cast<QDoubleSpinBox*>(&widget)) {
-        real->setRange(spec.minimum, spec.maximum);
+        real->setRange(definition.minimum, definition.maximum);
         connect(real, &QDoubleSpinBox::valueChanged, this,
                 [this, name](double value) { values_.SetNumber(name, value); });
     } else if (auto* button = qobject_cast<QAbstractButton*>(&widget)) {
@@ -55,12 +55,12 @@ void ControlBinding::BindWidget(QObject& widget, const std::string& name) {
 
 void ControlBinding::ShowValue(const std::string& name) {
     QObject* widget = root_.findChild<QObject*>(QString::fromStdString(name));
-    const ControlSpec* spec = FindControlSpec(name);
-    if (widget == nullptr || spec == nullptr) {
+    const ControlDefinition* definition = FindControlDefinition(name);
+    if (widget == nullptr || definition == nullptr) {
         return;
     }
     const QSignalBlocker blocker(widget);
-    if (spec->kind == ControlKind::Text) {
+    if (definition->kind == ControlKind::Text) {
         if (auto* edit = qobject_cast<QLineEdit*>(widget)) {
             edit->setText(QString::fromStdString(values_.Text(name)));
         }

@@ -122,10 +122,10 @@ TEST_F(SettingsFileTest, FadesAreWrittenRoundedAndCinemaRatesAsReals) {
 TEST_F(SettingsFileTest, WriteThenReadKeepsEveryValue) {
     ControlValues changed;
     int step = 0;
-    for (const auto& spec : ConsoleControlTable()) {
-        const std::string name(spec.name);
+    for (const auto& definition : ConsoleControlTable()) {
+        const std::string name(definition.name);
         ++step;
-        switch (spec.kind) {
+        switch (definition.kind) {
             case ControlKind::Text:
                 changed.SetText(name, name == "Sources" || name == "Commercials" ? "1" : "text " + name);
                 break;
@@ -136,13 +136,13 @@ TEST_F(SettingsFileTest, WriteThenReadKeepsEveryValue) {
                 changed.SetNumber(name, 0x00123456);
                 break;
             default:
-                changed.SetNumber(name, spec.minimum + (step % 7 == 0 ? 0 : 1));
+                changed.SetNumber(name, definition.minimum + (step % 7 == 0 ? 0 : 1));
         }
     }
     changed.SetFlag("CBClear", false);  // would untick Invert when read back
-    for (const auto& spec : ConsoleControlTable()) {
-        const std::string name(spec.name);
-        if (spec.kind == ControlKind::Text) {
+    for (const auto& definition : ConsoleControlTable()) {
+        const std::string name(definition.name);
+        if (definition.kind == ControlKind::Text) {
             values.SetText(name, changed.Text(name));
         } else {
             values.SetNumber(name, changed.Number(name));
@@ -162,13 +162,13 @@ TEST_F(SettingsFileTest, WriteThenReadKeepsEveryValue) {
     for (const char* notStored : {"SWMute2", "CBSlow", "CBTrueRatio", "CBSnap", "CBMirror",
                                   "SWInterlace", "CBAutoConv", "CBMessage", "RelaxBar",
                                   "RefreshSpin", "FlyBox"}) {
-        const ControlSpec* spec = FindControlSpec(notStored);
-        ASSERT_NE(spec, nullptr);
+        const ControlDefinition* definition = FindControlDefinition(notStored);
+        ASSERT_NE(definition, nullptr);
         reread.SetNumber(notStored, changed.Number(notStored));
     }
-    for (const auto& spec : ConsoleControlTable()) {
-        const std::string name(spec.name);
-        if (spec.kind == ControlKind::Text) {
+    for (const auto& definition : ConsoleControlTable()) {
+        const std::string name(definition.name);
+        if (definition.kind == ControlKind::Text) {
             EXPECT_EQ(reread.Text(name), changed.Text(name)) << name;
         } else {
             EXPECT_DOUBLE_EQ(reread.Number(name), changed.Number(name)) << name;

@@ -290,38 +290,38 @@ private slots:
     // The widgets start where the core's table of setting controls says, so
     // the first paint agrees with the values the core reads.
     void settingControlsStartAsTheCoreTableSays() {
-        for (const ControlSpec& spec : ConsoleControlTable()) {
-            const QString name = QString::fromLatin1(spec.name.data(), spec.name.size());
-            if (IsPlainValue(spec.name)) {
+        for (const ControlDefinition& definition : ConsoleControlTable()) {
+            const QString name = QString::fromLatin1(definition.name.data(), definition.name.size());
+            if (IsPlainValue(definition.name)) {
                 continue;
             }
             QObject* control = form_->findChild<QObject*>(name);
             QVERIFY2(control != nullptr, qPrintable(name));
-            switch (spec.kind) {
+            switch (definition.kind) {
                 case ControlKind::Flag: {
                     auto* button = qobject_cast<QAbstractButton*>(control);
                     QVERIFY2(button != nullptr, qPrintable(name));
-                    QVERIFY2(button->isChecked() == (spec.initial != 0), qPrintable(name));
+                    QVERIFY2(button->isChecked() == (definition.initial != 0), qPrintable(name));
                     break;
                 }
                 case ControlKind::Integer:
                     if (auto* bar = qobject_cast<QAbstractSlider*>(control)) {
                         QCOMPARE(
                             QList<int>({bar->minimum(), bar->maximum(), bar->value()}),
-                            QList<int>({int(spec.minimum), int(spec.maximum), int(spec.initial)}));
+                            QList<int>({int(definition.minimum), int(definition.maximum), int(definition.initial)}));
                     } else {
                         auto* spin = qobject_cast<QSpinBox*>(control);
                         QVERIFY2(spin != nullptr, qPrintable(name));
                         QCOMPARE(
                             QList<int>({spin->minimum(), spin->maximum(), spin->value()}),
-                            QList<int>({int(spec.minimum), int(spec.maximum), int(spec.initial)}));
+                            QList<int>({int(definition.minimum), int(definition.maximum), int(definition.initial)}));
                     }
                     break;
                 case ControlKind::Real: {
                     auto* spin = qobject_cast<QDoubleSpinBox*>(control);
                     QVERIFY2(spin != nullptr, qPrintable(name));
                     QCOMPARE(QList<double>({spin->minimum(), spin->maximum(), spin->value()}),
-                             QList<double>({spec.minimum, spec.maximum, spec.initial}));
+                             QList<double>({definition.minimum, definition.maximum, definition.initial}));
                     break;
                 }
                 case ControlKind::ListPosition: {
@@ -329,8 +329,8 @@ private slots:
                     QVERIFY2(combo != nullptr, qPrintable(name));
                     // The compressor list is filled by the core; a position
                     // past its entries selects none.
-                    if (spec.initial < combo->count()) {
-                        QCOMPARE(combo->currentIndex(), int(spec.initial));
+                    if (definition.initial < combo->count()) {
+                        QCOMPARE(combo->currentIndex(), int(definition.initial));
                     }
                     break;
                 }

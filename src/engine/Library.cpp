@@ -1,0 +1,260 @@
+#include "engine/Library.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstdio>
+#include <system_error>
+
+#include "engine/JpegFile.h"
+#include "engine/LibraryCache.h"
+#include "engine/ParallelFor.h"
+#include "engine/PictureOps.h"
+
+namespace fs = std::filesystem;
+
+namespace tesselux {
+
+namespace {
+
+bool HasJpgExtension(const std::string& name) {
+    if (name.size() < 5) {  // a bare ".jpg" is a hidden name, not a picture
+        return false;
+    }
+    std::string extension = name.substr(name.size() - 4);
+    std::transform(extension.begin(), extension.end(), extension.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return extension == ".jpg";
+}
+
+std::vector<std::string> ListJpgFiles(const std::string& folder) {
+    std::vector<std::string> names;
+    std::error_code error;
+    for (fs::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
+        std::error_code statusError;
+        const std::string name = it->path().filename().string();
+        if (it->is_regular_file(statusError) && HasJpgExtension(name)) {
+            names.push_back(name);
+        }
+    }
+    // Directory order is arbitrary on Linux; name order keeps builds repeatable.
+    std::sort(names.begin(), names.end());
+    std::string prefix = folder;
+    if (prefix.empty() || prefix.back() != '/') {
+        prefix += '/';
+    }
+    for (auto& name : names) {
+        name = prefix + name;
+    }
+    return names;
+}
+
+std::string FileName(const std::string& path) { return fs::path(path).filename().string(); }
+
+void LogSkipped(EngineReporter& reporter, const std::string& path, const std::string& problem) {
+    reporter.Log("Warning: library picture " + FileName(path) + " skipped (" + problem + ")");
+}
+
+void WarnNoLibrary(EngineReporter& reporter, const TextLookup& text) {
+    reporter.Warning(text(106) + "\r\n" + text(107));
+}
+
+// Keeps the pictures whose entry in `keep` is true, in their order.
+void KeepPictures(LibraryRecords& library, const std::vector<bool>& keep) {
+    int kept = 0;
+    for (int picture = 1; picture <= library.LibraryCount; ++picture) {
+        if (!keep[picture]) {
+            continue;
+        }
+        ++kept;
+        library.LibraryFiles[kept] = library.LibraryFiles[picture];
+        library.LibraryRed[kept] = library.LibraryRed[picture];
+        library.LibraryGreen[kept] = library.LibraryGreen[picture];
+        library.LibraryBlue[kept] = library.LibraryBlue[picture];
+        library.LibraryKey[kept] = library.LibraryKey[picture];
+    }
+    library.Resize(kept);
+}
+
+}  // namespace
+
+PictureMeasurement MeasureLibraryPicture(const std::string& path, int cellSize, float shapeRatio) {
+    PictureMeasurement result;
+    const int side = std::max(cellSize, 1);
+    DecodedPicture picture =
+        ReadJpeg(path, [side](int width, int height) { return width >= side && height >= side; });
+    if (!picture.problem.empty()) {
+        result.problem = picture.problem;
+        return result;
+    }
+    // Square first, then cropped: the measurement sees the same distorted
+    // square as it always has, while the rendering crops before scaling.
+    Resample(picture.bitmap, side, side, ResampleKind::Linear);
+    CropToRatio(picture.bitmap, shapeRatio);
+    result.measured = MeasureRegions(picture.bitmap);
+    return result;
+}
+
+bool MeasurementMemo::Find(const std::string& path, int cellSize, float shapeRatio,
+                           PictureMeasurement& found) const {
+    std::error_code error;
+    const auto size = fs::file_size(path, error);
+    if (error) {
+        return false;
+    }
+    const auto time = fs::last_write_time(path, error);
+    if (error) {
+        return false;
+    }
+    const std::lock_guard lock(mutex_);
+    const auto it = entries_.find(path);
+    if (it == entries_.end() || it->second.size != size || it->second.time != time ||
+        it->second.cellSize != cellSize || it->second.shapeRatio != shapeRatio) {
+        return false;
+    }
+    found = it->second.measurement;
+    return true;
+}
+
+void MeasurementMemo::Keep(const std::string& path, int cellSize, float shapeRatio,
+                           const PictureMeasurement& measurement) {
+    std::error_code error;
+    Entry entry;
+    entry.size = fs::file_size(path, error);
+    if (error) {
+        return;
+    }
+    entry.time = fs::last_write_time(path, error);
+    if (error) {
+        return;
+    }
+    entry.cellSize = cellSize;
+    entry.shapeRatio = shapeRatio;
+    entry.measurement = measurement;
+    const std::lock_guard lock(mutex_);
+    entries_[path] = std::move(entry);
+}
+
+bool ListLibrary(LibraryRecords& library, const std::string& folder, bool dropBadFiles,
+                 EngineReporter& reporter, const TextLookup& text) {
+    reporter.Status(text(139) + "...");
+    std::vector<std::string> files = ListJpgFiles(folder);
+    const int found = static_cast<int>(files.size());
+    const int count = std::min(found, LibraryRecords::kMaxPictures);
+    files.resize(static_cast<size_t>(count));
+    library.Resize(count);
+    for (int picture = 1; picture <= count; ++picture) {
+        library.LibraryFiles[picture] = files[static_cast<size_t>(picture) - 1];
+    }
+    char line[256];
+    std::snprintf(line, sizeof line, "%s (%d %s)", text(164).c_str(), count, text(96).c_str());
+    reporter.Log(line);
+    if (found > count) {
+        std::snprintf(line, sizeof line,
+                      "Warning: the library holds %d pictures; the first %d are used, %d left out",
+                      found, count, found - count);
+        reporter.Log(line);
+    }
+    if (dropBadFiles) {
+        std::vector<bool> keep(static_cast<size_t>(count) + 1, true);
+        std::vector<std::uint8_t> bytes;
+        for (int picture = 1; picture <= count; ++picture) {
+            const std::string& path = library.LibraryFiles[picture];
+            std::string problem;
+            if (!ReadFileBytes(path, bytes)) {
+                problem = "cannot be read";
+            } else {
+                problem = ProbeJpeg(bytes).problem;
+            }
+            if (!problem.empty()) {
+                keep[picture] = false;
+                LogSkipped(reporter, path, problem);
+            }
+        }
+        KeepPictures(library, keep);
+    }
+    if (library.LibraryCount == 0) {
+        WarnNoLibrary(reporter, text);
+        return false;
+    }
+    return true;
+}
+
+bool MeasureLibrary(LibraryRecords& library, const LibrarySettings& settings,
+                    EngineReporter& reporter, const TextLookup& text, MeasurementMemo* memo) {
+    if (!ListLibrary(library, settings.LibraryFolder, false, reporter, text)) {
+        return false;
+    }
+    const int count = library.LibraryCount;
+    reporter.Status(text(118) + "...");
+    reporter.Progress(0, count);
+
+    std::vector<PictureMeasurement> results(static_cast<size_t>(count) + 1);
+    int shown = 0;
+    ParallelFor(
+        count, settings.Threads,
+        [&](int item) {
+            const int picture = item + 1;
+            const std::string& path = library.LibraryFiles[picture];
+            PictureMeasurement& result = results[static_cast<size_t>(picture)];
+            if (memo && memo->Find(path, settings.CellSize, settings.ShapeRatio, result)) {
+                return;
+            }
+            result = MeasureLibraryPicture(path, settings.CellSize, settings.ShapeRatio);
+            if (memo && result.problem.empty()) {
+                memo->Keep(path, settings.CellSize, settings.ShapeRatio, result);
+            }
+        },
+        [&](int done) {
+            if (done / 10 != shown / 10) {
+                shown = done;
+                reporter.Progress(done - done % 10, count);
+            }
+            reporter.KeepAlive();
+        });
+
+    std::vector<bool> keep(static_cast<size_t>(count) + 1, true);
+    for (int picture = 1; picture <= count; ++picture) {
+        const PictureMeasurement& result = results[static_cast<size_t>(picture)];
+        if (result.problem.empty()) {
+            library.StoreMeasurement(picture, result.measured);
+        } else {
+            keep[picture] = false;
+            LogSkipped(reporter, library.LibraryFiles[picture], result.problem);
+        }
+    }
+    KeepPictures(library, keep);
+    if (library.LibraryCount == 0) {
+        WarnNoLibrary(reporter, text);
+        return false;
+    }
+    SortLibraryByKey(library);
+    BuildLevelToRank(library);
+    if (!settings.CacheFile.empty() && !SaveLibraryCache(settings.CacheFile, library)) {
+        reporter.Log("Warning: the library cache " + settings.CacheFile + " cannot be written");
+    }
+    reporter.Progress(0, count);
+    library.LibraryReady = true;
+    return true;
+}
+
+bool AnalyseLibrary(LibraryRecords& library, const LibrarySettings& settings,
+                    EngineReporter& reporter, const TextLookup& text, MeasurementMemo* memo) {
+    std::error_code error;
+    if (!settings.CacheFile.empty() && fs::is_regular_file(settings.CacheFile, error)) {
+        // The cache names no files: it belongs to the listing in force. A
+        // program that has not listed the library yet lists it first.
+        if (library.LibraryCount == 0 &&
+            !ListLibrary(library, settings.LibraryFolder, true, reporter, text)) {
+            return false;
+        }
+        const CacheLoad load = LoadLibraryCache(settings.CacheFile, library);
+        if (load.outcome == CacheLoad::Outcome::Loaded) {
+            return true;
+        }
+        reporter.Log("Warning: the library cache " + settings.CacheFile + " cannot be used (" +
+                     load.problem + "); the library is measured again");
+    }
+    return MeasureLibrary(library, settings, reporter, text, memo);
+}
+
+}  // namespace tesselux

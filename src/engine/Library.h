@@ -1,0 +1,83 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <map>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "engine/EngineReporter.h"
+#include "engine/LibraryRecords.h"
+#include "engine/RegionAnalysis.h"
+
+namespace tesselux {
+
+// What the library analysis reads from the console.
+struct LibrarySettings {
+    std::string LibraryFolder;
+    std::string CacheFile;  // "library.dat"; empty: no cache
+    int CellSize = 48;      // CellSpin: the library is measured at this square size
+    float ShapeRatio = 0.75f;
+    int Threads = 0;  // measuring threads; 0 = one per core
+};
+
+// The measurement of one library picture: read at the largest JPEG
+// reduction that still covers the square, scaled (linear) to
+// cellSize x cellSize, cropped to the tile shape, measured 3 x 3.
+struct PictureMeasurement {
+    RegionMeasurement measured;
+    std::string problem;  // why the picture was skipped; empty when measured
+};
+PictureMeasurement MeasureLibraryPicture(const std::string& path, int cellSize, float shapeRatio);
+
+// Measurements kept in memory across analyses of one run, so a library that
+// only gained a few booth photos is not decoded again. An entry counts only
+// while the file keeps its size and time stamp and the cell size and shape
+// are the same. Safe to share between the measuring threads.
+class MeasurementMemo {
+public:
+    bool Find(const std::string& path, int cellSize, float shapeRatio,
+              PictureMeasurement& found) const;
+    void Keep(const std::string& path, int cellSize, float shapeRatio,
+              const PictureMeasurement& measurement);
+
+private:
+    struct Entry {
+        std::uintmax_t size = 0;
+        std::filesystem::file_time_type time;
+        int cellSize = 0;
+        float shapeRatio = 0.0f;
+        PictureMeasurement measurement;
+    };
+    mutable std::mutex mutex_;
+    std::map<std::string, Entry> entries_;
+};
+
+// Lists the "*.jpg" files of the library folder (the extension in any letter
+// case, no subfolders) in name order, as LibraryFiles 1..LibraryCount. Only
+// the first 5000 fit the data model; the log names how many were left out.
+// With `dropBadFiles` each file is checked (without decoding) and files that
+// are not whole JPEG pictures of at least 4 x 4 pixels are left out with a
+// log line. No picture found: the warning box, and false.
+bool ListLibrary(LibraryRecords& library, const std::string& folder, bool dropBadFiles,
+                 EngineReporter& reporter, const TextLookup& text);
+
+// Lists and measures the library on every core (the results do not depend on
+// the number of threads), leaves out the pictures that cannot be measured
+// with a log line each, sorts by brightness, builds LevelToRank, writes the
+// cache and sets LibraryReady. False when no picture is left.
+bool MeasureLibrary(LibraryRecords& library, const LibrarySettings& settings,
+                    EngineReporter& reporter, const TextLookup& text,
+                    MeasurementMemo* memo = nullptr);
+
+// The first step of every build: reads the cache when it exists, else
+// measures the library. A cache read before any listing in this run (a tool
+// started afresh) lists the library first; a cache that cannot be used is
+// reported and the library measured again. False only when no picture is
+// found.
+bool AnalyseLibrary(LibraryRecords& library, const LibrarySettings& settings,
+                    EngineReporter& reporter, const TextLookup& text,
+                    MeasurementMemo* memo = nullptr);
+
+}  // namespace tesselux

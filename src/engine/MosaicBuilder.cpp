@@ -1,0 +1,113 @@
+#include "engine/MosaicBuilder.h"
+
+#include "common/Random.h"
+#include "engine/SourcePicture.h"
+#include "engine/TileFrame.h"
+
+namespace tesselux {
+
+namespace {
+
+std::optional<CellGrid> GridFor(const MosaicSettings& settings, const cv::Mat& source) {
+    return ComputeGrid(settings.Grid, ShapeRatioOf(settings.Grid.ShapeBar), source.cols,
+                       source.rows);
+}
+
+}  // namespace
+
+bool PrepareSource(const MosaicSettings& settings, WorkingBitmaps& bitmaps, CellGrid& grid) {
+    const auto computed = GridFor(settings, bitmaps.SourceBitmap);
+    if (!computed) {
+        return false;
+    }
+    grid = *computed;
+    if (!GridLimitProblem(grid).empty()) {
+        return true;  // the placement refuses it; no point blurring
+    }
+    // Released first: the old and the new copy together are the largest
+    // moment of a build, and nothing reads it while it is being made.
+    bitmaps.BlurredSource.release();
+    bitmaps.BlurredSource =
+        PrepareBlurredSource(bitmaps.SourceBitmap, grid, settings.Finish.ForceGray);
+    return true;
+}
+
+BuildResult PlaceTiles(const MosaicSettings& settings, const LibraryRecords& library,
+                       WorkingBitmaps& bitmaps, MosaicState& state, const BuildServices& services) {
+    BuildResult result;
+    const auto grid = GridFor(settings, bitmaps.SourceBitmap);
+    if (!grid) {
+        result.problem = "No source picture is loaded.";
+        return result;
+    }
+    result.problem = GridLimitProblem(*grid);
+    if (!result.problem.empty()) {
+        services.reporter.Log("Warning: " + result.problem);
+        return result;
+    }
+    if (library.LibraryCount < 1) {
+        result.problem = "The library holds no picture.";
+        return result;
+    }
+    // The stretched source serves the cell measurement and the render modes
+    // only; it is not kept, as it is as large as the mosaic.
+    cv::Mat stretched = StretchSource(bitmaps.SourceBitmap, *grid);
+    if (bitmaps.SourceMask.empty()) {
+        ExtractMask(bitmaps.SourceBitmap, bitmaps.SourceMask);
+    }
+    PlacementSettings placement = settings.Placement;
+    placement.Threads = services.threads;
+    const PlanInputs planInputs{library,
+                                stretched,
+                                bitmaps.SourceMask,
+                                bitmaps.GrayMap.empty() ? nullptr : &bitmaps.GrayMap,
+                                services.clock,
+                                services.random,
+                                services.reporter};
+    state.Plan = PlanMosaic(*grid, placement, planInputs);
+
+    const RenderInputs renderInputs{
+        library,        stretched,        settings.Render, settings.Finish.Tint.BackColour,
+        services.tiles, services.threads, services.random, services.reporter};
+    state.Mosaic = RenderMosaic(state.Plan, renderInputs, state.PlacedTiles);
+    stretched.release();
+    if (bitmaps.BlurredSource.size() != state.Mosaic.size()) {
+        bitmaps.BlurredSource.release();
+        bitmaps.BlurredSource =
+            PrepareBlurredSource(bitmaps.SourceBitmap, *grid, settings.Finish.ForceGray);
+    }
+    FinishMosaic(state.Mosaic, bitmaps.SourceMask, bitmaps.BlurredSource, *grid, settings.Finish,
+                 bitmaps.InitialMosaic, state.Start);
+    services.reporter.Progress(0, grid->CellCount());
+    state.Orders = FillOrders{};
+    if (settings.Clear) {
+        if (settings.Placement.Engine == ColourEngine::FullyRandomized) {
+            PrepareCellFillOrder(*grid, bitmaps.SourceMask, services.random, state.PlacedTiles,
+                                 state.Orders);
+        }
+        PrepareBlockOrder(*grid, settings.RebuildIndex, services.random, state.Orders);
+    }
+    result.ok = true;
+    return result;
+}
+
+BuildResult BuildMosaic(const MosaicSettings& settings, const LibraryRecords& library,
+                        WorkingBitmaps& bitmaps, MosaicState& state,
+                        const BuildServices& services) {
+    CellGrid grid;
+    if (!PrepareSource(settings, bitmaps, grid)) {
+        return {false, "No source picture is loaded."};
+    }
+    BuildResult result = PlaceTiles(settings, library, bitmaps, state, services);
+    if (!result.ok) {
+        return result;
+    }
+    const FrameResult frame = BuildTileFrame(settings.MaskIndex, state.Start, settings.CustomFrame,
+                                             bitmaps.FramedPhoto, state.FrameBorder);
+    if (!frame.problem.empty()) {
+        services.reporter.Log("Warning: " + frame.problem);
+    }
+    return result;
+}
+
+}  // namespace tesselux

@@ -1,0 +1,37 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include <opencv2/core.hpp>
+
+#include "engine/CellGrid.h"
+
+namespace tesselux {
+
+// Fills `sourceMask` (32-bit) from a picture's alpha channel as a gray
+// picture, white where opaque, alpha 255; a picture without alpha gives an
+// all-white mask. Answers whether the picture has an alpha channel.
+bool ExtractMask(const cv::Mat& picture, cv::Mat& sourceMask);
+
+// Reads a source picture (JPEG, PNG or BMP, any bit depth) into the 24-bit
+// `sourceBitmap` (gray when `forceGray`) and its mask. False, with both left
+// as they were, when the file cannot be read.
+bool LoadSourcePicture(const std::string& path, bool forceGray, cv::Mat& sourceBitmap,
+                       cv::Mat& sourceMask, bool& sourceHasAlpha);
+
+// The separable blur of radius 10 on a 32-bit bitmap, rows first, then
+// columns: each channel, alpha included, becomes the truncated quotient of
+// the weighted sum by the sum of the weights of the offsets inside the
+// bitmap; w(d) = (10 - |d|)^2, so w(0) = 100 and w(10) = 0.
+void BlurSource(cv::Mat& bitmap);
+
+// BlurredSource: the source as 32 bits, blurred, made gray by intensity when
+// `forceGray`, box-resampled to the mosaic size.
+cv::Mat PrepareBlurredSource(const cv::Mat& sourceBitmap, const CellGrid& grid, bool forceGray);
+
+// CellVisible[k] for k = 1..cells (entry 0 unused): 1 where the mask,
+// resampled (linear) to one pixel per cell, has a red component above 0.
+std::vector<unsigned char> ComputeCellVisible(const cv::Mat& sourceMask, const CellGrid& grid);
+
+}  // namespace tesselux
