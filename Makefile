@@ -4,7 +4,7 @@ BUILD ?= build
 BUILD_TYPE ?= RelWithDebInfo
 WORKSPACE ?= $(abspath $(BUILD))/demo-workspace
 
-.PHONY: all deps configure build run test bench format clean
+.PHONY: all deps configure build demo run test bench format clean
 
 all: build
 
@@ -19,8 +19,20 @@ configure: deps $(BUILD)/build.ninja
 build: configure
 	cmake --build $(BUILD)
 
+# The demo workspace is made once, from the photographs of Debian's wallpaper
+# packages; an existing one (and the operator's own workspace) is left alone.
+# The first three give the source pictures.
+NATURE = /usr/share/backgrounds/mate/nature
+PHOTOS = $(NATURE)/LadyBird.jpg $(NATURE)/YellowFlower.jpg $(NATURE)/FreshFlower.jpg \
+         $(NATURE)/*.jpg /usr/share/backgrounds/*.jpg
+demo: build
+	@bash scripts/install-deps demo
+	@if [ ! -f "$(WORKSPACE)/Settings/Tesselux.ini" ]; then \
+	  $(BUILD)/src/tools/tesselux-make-demo "$(WORKSPACE)" $(PHOTOS); \
+	fi
+
 # Without a display (a server, CI) the console runs inside a virtual X server.
-run: build
+run: demo
 	@if [ -n "$$DISPLAY$$WAYLAND_DISPLAY" ]; then \
 	  TESSELUX_WORKSPACE="$(WORKSPACE)" $(BUILD)/src/app/tesselux; \
 	else \

@@ -18,10 +18,20 @@ public:
     virtual void SetStatusWidth(int panel, int width) = 0;
     virtual void SetEnabled(const std::string& control, bool enabled) = 0;
     virtual void SetVisible(const std::string& control, bool visible) = 0;
-    // Entries of a drop-down list and its position; a position that names no
-    // entry selects none.
+    // Entries of a drop-down list or a list view and its position; a position
+    // that names no entry selects none. The entries of a thumbnail view are
+    // the paths of its pictures.
     virtual void SetItems(const std::string& control, const std::vector<std::string>& items,
                           int position) = 0;
+    // The tick boxes of a list's entries, in entry order; entries past the
+    // end of `ticks` are unticked.
+    virtual void SetTicks(const std::string& control, const std::vector<bool>& ticks) = 0;
+    // Selects an entry of a list and brings it into view; a position that
+    // names no entry selects none.
+    virtual void SelectItem(const std::string& control, int position) = 0;
+    // Shows a picture file in a picture control, fitted to it; an empty path
+    // clears the control.
+    virtual void SetPicture(const std::string& control, const std::string& path) = 0;
     virtual void SetGaugeMaximum(const std::string& control, int maximum) = 0;
     virtual void SetGaugePosition(const std::string& control, int position) = 0;
     virtual void ShowPage(const std::string& tab) = 0;

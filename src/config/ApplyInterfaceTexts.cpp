@@ -190,7 +190,10 @@ std::vector<std::string> DynamicBoxEntries(const InterfaceTexts& texts) {
 }
 
 std::vector<std::string> EngineBoxEntries(const InterfaceTexts& texts) {
-    return KeyRange(texts, 175, 178);
+    // The four colour engines and the brightness-only engine that places by
+    // the gray map. A stored position 5 (the best match only, kept for old
+    // settings files) still builds but selects no entry.
+    return KeyRange(texts, 175, 179);
 }
 
 void ApplyInterfaceTexts(InterfaceTexts& texts, ConsoleView& view, ControlValues& values) {

@@ -35,6 +35,10 @@ const std::vector<ControlDefinition>& ConsoleControlTable() {
         {"CBMirror", K::Flag, 0, 1, 0},
         {"CBAutoConv", K::Flag, 0, 1, 0},
         {"CBMessage", K::Flag, 0, 1, 0},
+        // Render mode radio buttons, one of them ticked.
+        {"RBDrawMosaic", K::Flag, 0, 1, 1},
+        {"RBScrambleOriginal", K::Flag, 0, 1, 0},
+        {"RBDrawOriginal", K::Flag, 0, 1, 0},
         // Booth colour corrections.
         {"BrightBar", K::Integer, -50, 50, 0},
         {"ContrastBar", K::Integer, -50, 50, 0},

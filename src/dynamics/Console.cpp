@@ -14,9 +14,24 @@ Console::Console(Ports ports, KnownFolders known)
       settings_(values_, selection_, ports.dialogs),
       interlocks_(values_, ports.view),
       projects_(settings_, values_, scenario_, texts_, ports.dialogs),
-      languages_(texts_, values_, ports.view, ports.dialogs) {
+      languages_(texts_, values_, ports.view, ports.dialogs),
+      sourceLists_(values_, selection_, texts_, ports.view, ports.dialogs, bitmaps_, folders_),
+      folderChoice_(values_, folders_, texts_, ports.view, ports.dialogs, log_),
+      pictureLoader_(*this) {
     DefineCycleTimers();
     WireLabelHandlers();
+    WireSourceLists();
+}
+
+void Console::WireSourceLists() {
+    const auto running = [this] { return dynamics_.DynamicsRunning; };
+    sourceLists_.hooks.dynamicsRunning = running;
+    sourceLists_.hooks.cancelInterlude = [this] { dynamics_.InterludeDue = false; };
+    sourceLists_.hooks.loadPicture = [this] { pictureLoader_.LoadPicture(); };
+    folderChoice_.dynamicsRunning = running;
+    settings_.checkStatesApplied = [this] {
+        sourceLists_.CheckStatesApplied(lifecycle_.FormReady);
+    };
 }
 
 void Console::WireLabelHandlers() {

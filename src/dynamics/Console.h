@@ -9,6 +9,7 @@
 #include "common/Timers.h"
 #include "config/ControlValues.h"
 #include "config/EventLog.h"
+#include "config/FolderChoice.h"
 #include "config/Folders.h"
 #include "config/InterfaceTexts.h"
 #include "config/Interlocks.h"
@@ -16,9 +17,11 @@
 #include "config/Projects.h"
 #include "config/Records.h"
 #include "config/SettingsFile.h"
+#include "config/SourceLists.h"
 #include "config/SourceSelection.h"
 #include "config/StringGrid.h"
 #include "dynamics/DynamicsState.h"
+#include "dynamics/PictureLoader.h"
 #include "engine/WorkingBitmaps.h"
 
 namespace tesselux {
@@ -61,6 +64,9 @@ public:
     LifecycleState& lifecycle() { return lifecycle_; }
     GridDefaults& grid() { return grid_; }
     RecordExports& records() { return records_; }
+    SourceLists& sourceLists() { return sourceLists_; }
+    FolderChoice& folderChoice() { return folderChoice_; }
+    PictureLoader& pictureLoader() { return pictureLoader_; }
 
     // The console's scale factor (1.0 at 100 %).
     double scale() const { return scale_; }
@@ -68,12 +74,11 @@ public:
 
     // Path of the current source picture; empty when there is none.
     std::string& sourcePicturePath() { return sourcePicturePath_; }
-    int sourcePictureCount = 0;
-    int mediaFileCount = 0;
 
 private:
     void DefineCycleTimers();
     void WireLabelHandlers();
+    void WireSourceLists();
 
     Ports ports_;
     KnownFolders known_;
@@ -93,6 +98,9 @@ private:
     Interlocks interlocks_;
     Projects projects_;
     Languages languages_;
+    SourceLists sourceLists_;
+    FolderChoice folderChoice_;
+    PictureLoader pictureLoader_;
     double scale_ = 1.0;
     std::string sourcePicturePath_;
 };

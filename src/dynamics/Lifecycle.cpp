@@ -4,7 +4,6 @@
 #include <filesystem>
 #include <vector>
 
-#include "common/FileSearch.h"
 #include "common/ProcessMemory.h"
 #include "common/Random.h"
 #include "common/Rounding.h"
@@ -17,15 +16,7 @@ namespace tesselux {
 
 namespace {
 
-constexpr const char* kPictureExtensions = ".jpg;.jpeg;.png;.bmp";
-constexpr const char* kMovieExtensions = ".avi;.mov;.mp4;.wmv";
 constexpr int kClientWidth = 1143;
-
-int CountFiles(const std::string& folder, const char* extensions) {
-    std::vector<std::string> found;
-    SearchFiles(folder, extensions, found);
-    return static_cast<int>(found.size());
-}
 
 std::string FileNameOf(const std::string& path) {
     return std::filesystem::path(path).filename().string();
@@ -67,8 +58,7 @@ void Lifecycle::CreateSteps() {
     c.values().SetText("RecordingFolder", c.folders().RecordingFolder);
     c.settings().SetMainFile(c.folders().SettingsFile);
     c.settings().Read(c.folders().SettingsFile);
-    view.SetVisible("TabSource", c.values().Flag("Sourceview"));
-    view.SetVisible("TabSource2", !c.values().Flag("Sourceview"));
+    c.sourceLists().SourcesInit();
 
     c.languages().SetFolders(
         FindLanguagesFolder({c.folders().ProgramFolder + "Languages", c.known().dataFolder + "/Languages"}),
@@ -90,9 +80,9 @@ void Lifecycle::CreateSteps() {
 
     const InterfaceTexts& texts = c.texts();
     c.log().LogEvent(texts.Text(100));
-    c.log().LogEvent(texts.Text(101) + " " + std::to_string(c.sourcePictureCount));
-    c.log().LogEvent(texts.Text(102) + " " + std::to_string(c.mediaFileCount));
-    c.log().LogEvent(texts.Text(103) + ": " + FileNameOf(c.sourcePicturePath()));
+    c.log().LogEvent(texts.Text(101) + " " + std::to_string(c.sourceLists().SourceCount()));
+    c.log().LogEvent(texts.Text(102) + " " + std::to_string(c.selection().commercialCount));
+    c.log().LogEvent(texts.Text(103) + ": " + FileNameOf(c.sourceLists().CurrentSourcePath()));
 
     c.dynamics().SavedPause = c.values().Integer("WaitBar");
     view.SetVisible("TestGroup", false);
@@ -118,7 +108,9 @@ void Lifecycle::FormActivate() {
         return;
     }
     ShowWorkingSet();
-    LogFolderCounts();
+    c.pictureLoader().LoadPicture();
+    c.folderChoice().ShowLocationFolder();
+    c.folderChoice().CountFolderFiles();
     const std::string date = StatusDateText(c.ports().clock.NowMs());
     c.ports().view.SetStatusText(5, date);
     ApplyStatusBarLayout(LayoutStatusBar(Round(kClientWidth * c.scale()), date), c.ports().view);
@@ -127,20 +119,6 @@ void Lifecycle::FormActivate() {
 
 void Lifecycle::ShowWorkingSet() {
     console_.ports().view.SetStatusText(0, std::to_string(WorkingSetMegabytes()) + " MB");
-}
-
-void Lifecycle::LogFolderCounts() {
-    Console& c = console_;
-    const ControlValues& values = c.values();
-    EventLog& log = c.log();
-    log.LogEvent("Number of files in Booth folder: " +
-                 std::to_string(CountFiles(values.Text("BoothFolder"), kPictureExtensions)));
-    log.LogEvent("Number of files in Library folder: " +
-                 std::to_string(CountFiles(values.Text("LibraryFolder"), kPictureExtensions)));
-    log.LogEvent("Number of files in Copy folder: " +
-                 std::to_string(CountFiles(values.Text("CopyFolder"), kPictureExtensions)));
-    log.LogEvent("Number of files in Recording folder: " +
-                 std::to_string(CountFiles(values.Text("RecordingFolder"), kMovieExtensions)));
 }
 
 void Lifecycle::CloseFloatingPanel() {

@@ -35,7 +35,6 @@ public:
 
 private:
     void CreateSteps();
-    void LogFolderCounts();
     void ApplyFrameRate();
     void ShowWorkingSet();
     void CloseFloatingPanel();

@@ -15,6 +15,11 @@ std::optional<CellGrid> GridFor(const MosaicSettings& settings, const cv::Mat& s
 
 }  // namespace
 
+GraySettings GraySettingsOf(const MosaicSettings& settings) {
+    return {settings.Placement.Quality, settings.Placement.Distance, settings.TrueRatio,
+            settings.GrayPreviews};
+}
+
 bool PrepareSource(const MosaicSettings& settings, WorkingBitmaps& bitmaps, CellGrid& grid) {
     const auto computed = GridFor(settings, bitmaps.SourceBitmap);
     if (!computed) {
@@ -98,6 +103,10 @@ BuildResult BuildMosaic(const MosaicSettings& settings, const LibraryRecords& li
     if (!PrepareSource(settings, bitmaps, grid)) {
         return {false, "No source picture is loaded."};
     }
+    if (settings.Placement.Engine == ColourEngine::ScrambleSource) {
+        const GrayInputs inputs{grid, library, bitmaps.SourceBitmap, services.random};
+        BuildGrayMap(inputs, GraySettingsOf(settings), state.Gray, bitmaps.GrayMap);
+    }
     BuildResult result = PlaceTiles(settings, library, bitmaps, state, services);
     if (!result.ok) {
         return result;
@@ -108,6 +117,33 @@ BuildResult BuildMosaic(const MosaicSettings& settings, const LibraryRecords& li
         services.reporter.Log("Warning: " + frame.problem);
     }
     return result;
+}
+
+bool RefreshGrayAnalysis(const MosaicSettings& settings, const GrayRefreshInputs& refresh,
+                         LibraryRecords& library, WorkingBitmaps& bitmaps, MosaicState& state,
+                         const BuildServices& services) {
+    try {
+        // A library measured in this run is current; the refresh then only
+        // rebuilds the map, as the page's controls must keep working after
+        // the first mosaic.
+        if (!library.LibraryReady &&
+            !AnalyseLibrary(library, refresh.librarySettings, services.reporter, refresh.text,
+                            refresh.memo)) {
+            return false;
+        }
+        const auto grid = GridFor(settings, bitmaps.SourceBitmap);
+        if (!grid) {
+            return false;
+        }
+        services.reporter.Status(refresh.text(134) + "...");
+        const GrayInputs inputs{*grid, library, bitmaps.SourceBitmap, services.random};
+        const bool built =
+            BuildGrayMap(inputs, GraySettingsOf(settings), state.Gray, bitmaps.GrayMap);
+        services.reporter.Status(refresh.text(90));
+        return built;
+    } catch (const std::exception&) {
+        return false;
+    }
 }
 
 }  // namespace tesselux

@@ -8,6 +8,8 @@
 #include "engine/EngineReporter.h"
 #include "engine/FillOrders.h"
 #include "engine/Finishing.h"
+#include "engine/GrayEngine.h"
+#include "engine/Library.h"
 #include "engine/LibraryRecords.h"
 #include "engine/MosaicPlan.h"
 #include "engine/MosaicState.h"
@@ -29,7 +31,12 @@ struct MosaicSettings {
     int RebuildIndex = 0;     // Manyfold
     int MaskIndex = 0;        // Mask: the tile frame kind
     std::string CustomFrame;  // the frame picture for MaskIndex 8
+    bool TrueRatio = false;   // CBTrueRatio: the gray histogram on one common scale
+    GrayPreviewLayout GrayPreviews;
 };
+
+// The gray engine's controls: Qbar and DistBar as the placement reads them.
+GraySettings GraySettingsOf(const MosaicSettings& settings);
 
 // The built mosaic, read by the dynamics and the cinema until the next build.
 struct MosaicState {
@@ -39,6 +46,10 @@ struct MosaicState {
     StartTile Start;
     FillOrders Orders;
     int FrameBorder = 0;
+    // The gray engine's last run, from a build with "Scramble source image"
+    // or from the refresh of the grayscale page; builds with other engines
+    // leave it alone.
+    GrayAnalysis Gray;
 };
 
 // The services a build draws on.
@@ -65,10 +76,27 @@ bool PrepareSource(const MosaicSettings& settings, WorkingBitmaps& bitmaps, Cell
 BuildResult PlaceTiles(const MosaicSettings& settings, const LibraryRecords& library,
                        WorkingBitmaps& bitmaps, MosaicState& state, const BuildServices& services);
 
-// PrepareSource, PlaceTiles and the tile frame for the start size, as
-// "Initiate Mosaic" runs them once the library is analysed (and the gray
-// map, for engine 4, is in bitmaps.GrayMap).
+// PrepareSource, the gray map into bitmaps.GrayMap (engine 4 only),
+// PlaceTiles and the tile frame for the start size, as "Initiate Mosaic"
+// runs them once the library is analysed.
 BuildResult BuildMosaic(const MosaicSettings& settings, const LibraryRecords& library,
                         WorkingBitmaps& bitmaps, MosaicState& state, const BuildServices& services);
+
+// What the refresh of the grayscale page needs to analyse the library.
+struct GrayRefreshInputs {
+    const LibrarySettings& librarySettings;
+    const TextLookup& text;
+    MeasurementMemo* memo = nullptr;
+};
+
+// "Refresh" and "Show true ratio of source and library" on the grayscale
+// page: analyses the library unless it was measured in this run already,
+// computes the grid for the loaded source and rebuilds the gray map, its
+// analysis and previews, with status texts 134 ("Creating grayscale
+// map...") and 90 ("Ready"). Failures are swallowed: false when no map was
+// built.
+bool RefreshGrayAnalysis(const MosaicSettings& settings, const GrayRefreshInputs& refresh,
+                         LibraryRecords& library, WorkingBitmaps& bitmaps, MosaicState& state,
+                         const BuildServices& services);
 
 }  // namespace tesselux

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
+#include <vector>
 
 #include <opencv2/imgproc.hpp>
 
@@ -33,6 +35,108 @@ void Resample(cv::Mat& bitmap, int width, int height, ResampleKind kind) {
     cv::Mat scaled;
     cv::resize(bitmap, scaled, cv::Size(width, height), 0, 0, interpolation);
     bitmap = scaled;
+}
+
+namespace {
+
+double CubicKernel(double t) {
+    constexpr double a = -0.5;
+    t = std::abs(t);
+    if (t < 1.0) {
+        return ((a + 2.0) * t - (a + 3.0)) * t * t + 1.0;
+    }
+    if (t < 2.0) {
+        return ((a * t - 5.0 * a) * t + 8.0 * a) * t - 4.0 * a;
+    }
+    return 0.0;
+}
+
+// The source positions and normalised weights that make one target pixel.
+struct CubicTaps {
+    int first = 0;
+    std::vector<double> weights;
+};
+
+std::vector<CubicTaps> TapsFor(int from, int to) {
+    const double scale = static_cast<double>(from) / to;
+    const double widen = std::max(scale, 1.0);
+    const double reach = 2.0 * widen;
+    std::vector<CubicTaps> taps(static_cast<size_t>(to));
+    for (int x = 0; x < to; ++x) {
+        const double centre = (x + 0.5) * scale - 0.5;
+        const int first = std::max(static_cast<int>(std::ceil(centre - reach)), 0);
+        const int last = std::min(static_cast<int>(std::floor(centre + reach)), from - 1);
+        CubicTaps& tap = taps[static_cast<size_t>(x)];
+        tap.first = first;
+        double sum = 0.0;
+        for (int i = first; i <= last; ++i) {
+            tap.weights.push_back(CubicKernel((i - centre) / widen));
+            sum += tap.weights.back();
+        }
+        // Taps beyond the edge are left out; the rest are renormalised so
+        // the edges keep their brightness.
+        for (double& weight : tap.weights) {
+            weight /= sum;
+        }
+    }
+    return taps;
+}
+
+}  // namespace
+
+cv::Mat ResampleBicubic(const cv::Mat& bitmap, int width, int height) {
+    CV_Assert(bitmap.depth() == CV_8U);
+    width = std::max(width, 1);
+    height = std::max(height, 1);
+    if (bitmap.empty() || (bitmap.cols == width && bitmap.rows == height)) {
+        return bitmap.clone();
+    }
+    // Averaging a large picture down to four target pixels per pixel first
+    // keeps the widened kernel short; the box average is itself a smoothing
+    // the cubic kernel would have done.
+    cv::Mat source = bitmap;
+    if (bitmap.cols > 4 * width || bitmap.rows > 4 * height) {
+        cv::resize(bitmap, source,
+                   cv::Size(std::min(bitmap.cols, 4 * width), std::min(bitmap.rows, 4 * height)), 0,
+                   0, cv::INTER_AREA);
+    }
+    const int channels = source.channels();
+    const std::vector<CubicTaps> across = TapsFor(source.cols, width);
+    const std::vector<CubicTaps> down = TapsFor(source.rows, height);
+    // Rows first, into reals, then columns.
+    std::vector<double> wide(static_cast<size_t>(source.rows) * width * channels, 0.0);
+    for (int y = 0; y < source.rows; ++y) {
+        const uchar* row = source.ptr<uchar>(y);
+        double* out = &wide[static_cast<size_t>(y) * width * channels];
+        for (int x = 0; x < width; ++x) {
+            const CubicTaps& tap = across[static_cast<size_t>(x)];
+            for (size_t i = 0; i < tap.weights.size(); ++i) {
+                const uchar* pixel =
+                    row + static_cast<size_t>(tap.first + static_cast<int>(i)) * channels;
+                for (int c = 0; c < channels; ++c) {
+                    out[x * channels + c] += tap.weights[i] * pixel[c];
+                }
+            }
+        }
+    }
+    cv::Mat result(height, width, source.type());
+    std::vector<double> sums(static_cast<size_t>(width) * channels);
+    for (int y = 0; y < height; ++y) {
+        const CubicTaps& tap = down[static_cast<size_t>(y)];
+        std::fill(sums.begin(), sums.end(), 0.0);
+        for (size_t i = 0; i < tap.weights.size(); ++i) {
+            const double* in =
+                &wide[static_cast<size_t>(tap.first + static_cast<int>(i)) * width * channels];
+            for (size_t j = 0; j < sums.size(); ++j) {
+                sums[j] += tap.weights[i] * in[j];
+            }
+        }
+        uchar* out = result.ptr<uchar>(y);
+        for (size_t j = 0; j < sums.size(); ++j) {
+            out[j] = static_cast<uchar>(std::clamp(Round(sums[j]), 0, 255));
+        }
+    }
+    return result;
 }
 
 void CropToRatio(cv::Mat& bitmap, float ratio) {

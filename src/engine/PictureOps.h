@@ -13,6 +13,12 @@ enum class ResampleKind { Draft = 1, Box = 2, Linear = 3 };
 // bitmap stays empty.
 void Resample(cv::Mat& bitmap, int width, int height, ResampleKind kind);
 
+// A copy of a 24- or 32-bit bitmap scaled to width x height with a bicubic
+// kernel (Keys, a = -0.5). When shrinking, the kernel widens with the
+// reduction, so each target pixel weighs its whole neighbourhood instead of
+// sampling four source pixels. Sizes below 1 x 1 are raised to 1 x 1.
+cv::Mat ResampleBicubic(const cv::Mat& bitmap, int width, int height);
+
 // Replaces `bitmap` by its centred part whose width / height equals `ratio`.
 // The ratio is the program's single-precision tile shape.
 void CropToRatio(cv::Mat& bitmap, float ratio);

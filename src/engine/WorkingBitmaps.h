@@ -17,9 +17,10 @@ struct WorkingBitmaps {
     cv::Mat InitialMosaic;
     cv::Mat BlurredSource;
     cv::Mat SourceMask;
+    // One gray pixel per cell (level in red, green and blue), planned by the
+    // gray engine and read by the engine "Scramble source image"; the rest of
+    // the gray engine's state and its previews are in GrayAnalysis.
     cv::Mat GrayMap;
-    cv::Mat GrayHistogram;
-    cv::Mat GrayPreview;
     cv::Mat CinemaFrame;
     cv::Mat CinemaBackground;
 

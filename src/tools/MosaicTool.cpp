@@ -164,6 +164,9 @@ int Build(const ToolOptions& options, std::ostream& out, std::ostream& err, bool
         return fail(built.problem);
     }
     const double buildTime = watch.Lap();
+    if (settings.Placement.Engine == ColourEngine::ScrambleSource) {
+        out << "gray: quality=" << state.Gray.Quality << "%\n";
+    }
 
     if (!WritePicture(options.outputFile, state.Mosaic)) {
         return fail("cannot write " + options.outputFile);

@@ -257,7 +257,8 @@ Engine settings (named after their keys in the settings file):
   --shape N            tile width / height in hundredths, 56..178 (75)
   --engine N           0 random placement, 1 optimized distribution, 2 force
                        all tiles, 3 fully randomized, 4 scramble source image
-                       (without a gray map: best match), 5 keep original (0)
+                       (places by a gray map of the library's levels),
+                       5 keep original (0)
   --quality N          brightness window, 0..100; 99 searches everything (90)
   --distance N         candidates per cell and spread of repeats, 0..15 (6)
   --grayscale[=0|1]    make the source gray (0)
@@ -274,8 +275,8 @@ Engine settings (named after their keys in the settings file):
   --render MODE        mosaic, scramble (random source cells) or none (the
                        source itself) (mosaic)
 
-Prints the grid and a timing summary; bad arguments or inputs end with one
-error line and exit status 2.
+Prints the grid, the gray quality (engine 4) and a timing summary; bad
+arguments or inputs end with one error line and exit status 2.
 )";
 }
 

@@ -93,7 +93,7 @@ void BuildLocations(QWidget& page) {
     }
     choices->addSpacing(12);
     choices->addWidget(kit::Button(group, "SetFolderBtn", "Select current folder"));
-    choices->addWidget(kit::Button(group, "ExplorerBtn", "Open in Windows Explorer"));
+    choices->addWidget(kit::Button(group, "ExplorerBtn", "Open in file manager"));
     choices->addStretch(1);
 
     // How booth photos reach the library: a copy on the side, and how often

@@ -40,6 +40,23 @@ struct ConsoleActions {
     // ("SelAllBtn1", "TestCinemaBtn", ...).
     std::function<void(const std::string& control)> onButton;
 
+    // The source lists ("MultiSource", "MultiVideo", "SourceBox",
+    // "VideoBox"): a tick the operator changed, a released mouse button, a
+    // click and a double click on an entry (0-based).
+    std::function<void(const std::string& list, int position, bool ticked)> onTick;
+    std::function<void(const std::string& list)> onListMouseUp;
+    std::function<void(const std::string& list, int position)> onListClick;
+    std::function<void(const std::string& list, int position)> onListDoubleClick;
+    // A click on the previewer's player button at `x` of its `width`.
+    std::function<void(int x, int width)> onPlayerClick;
+
+    // The "Locations" tab: a radio button was clicked ("RBBooth" ...);
+    // "Select current folder" and "Open in file manager" with the folder
+    // selected in the tree.
+    std::function<void(const std::string& radio)> onLocationChosen;
+    std::function<void(const std::string& folder)> onSelectFolder;
+    std::function<void(const std::string& folder)> onOpenFolder;
+
     // Asked when the window is about to close; false keeps it open.
     std::function<bool()> onCloseQuery;
 };

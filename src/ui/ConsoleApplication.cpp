@@ -1,13 +1,19 @@
 #include "ui/ConsoleApplication.h"
 
+#include <QCoreApplication>
 #include <QPlainTextEdit>
 #include <QScreen>
 #include <QTimer>
 
 #include "dynamics/Console.h"
 #include "dynamics/Lifecycle.h"
+#include "dynamics/MosaicInitiator.h"
+#include "dynamics/SaveMosaic.h"
 #include "ui/ControlBinding.h"
+#include "ui/FolderTree.h"
+#include "ui/InformationPopup.h"
 #include "ui/LogBookView.h"
+#include "ui/MosaicView.h"
 #include "ui/QtAppControl.h"
 #include "ui/QtConsoleView.h"
 #include "ui/QtDialogs.h"
@@ -26,12 +32,22 @@ ConsoleApplication::ConsoleApplication(KnownFolders known)
       app_(std::make_unique<QtAppControl>()) {
     core_ = std::make_unique<Console>(Ports{clock_, *timers_, *dialogs_, *view_, *app_}, std::move(known));
     lifecycle_ = std::make_unique<Lifecycle>(*core_);
+    mosaicView_ = console_->findChild<MosaicView*>("MosaViewer");
+    initiator_ = std::make_unique<MosaicInitiator>(*core_, *mosaicView_);
+    // Long steps of a build let the window repaint and the timers run.
+    initiator_->keepAlive = [] { QCoreApplication::processEvents(); };
+    core_->values().AddListener([this](const std::string& name) {
+        if (name == "CellSpin" || name == "AmountSpin" || name == "ShapeBar") {
+            initiator_->ShapeBarChange();
+        }
+    });
     if (auto* logBook = console_->findChild<QPlainTextEdit*>("LogBook")) {
         logBook_ = std::make_unique<LogBookView>(*logBook);
         core_->log().SetListener(logBook_.get());
     }
     // Owned by the console window.
     new ControlBinding(*console_, core_->values(), core_->interlocks());
+    new GroupInformation(*console_, core_->texts(), core_->scale());
     ConnectActions();
 }
 
@@ -46,13 +62,57 @@ void ConsoleApplication::ConnectActions() {
     actions.onExit = [&lifecycle] { lifecycle.ExitApplication(); };
     actions.onCloseQuery = [&lifecycle] { return lifecycle.FormCloseQuery(); };
     actions.onSaveLog = [&core] { core.records().SaveEventLog(); };
+    MosaicInitiator& initiator = *initiator_;
+    actions.onInitiateMosaic = [&initiator] {
+        initiator.AnalyzeAndInitiate(MosaicInitiator::Sender::InitBtn);
+    };
+    MosaicView& mosaic = *mosaicView_;
+    actions.onSaveMosaic = [&core, &mosaic] {
+        SaveInitialMosaicFile(core.ports().dialogs, mosaic, core.folders().PicturesFolder);
+    };
     actions.onExportImageList = [&core] { core.records().ExportImageList(); };
     actions.onSaveProject = [&core] { core.projects().SaveProjectFile(); };
     actions.onOpenProject = [&core] { core.projects().OpenProject(); };
     actions.onButton = [&core](const std::string& control) {
+        SourceLists& lists = core.sourceLists();
         if (control == "SceneBtn") {
             core.projects().CreateScene();
+        } else if (control == "SwitchBtn" || control == "SwitchBtn2") {
+            lists.SwitchSourceTab(control);
+        } else if (control.rfind("SelAllBtn", 0) == 0 || control.rfind("DeselAllBtn", 0) == 0) {
+            lists.SelectAllOrNot(control);
         }
+    };
+    actions.onTick = [&core](const std::string& list, int position, bool ticked) {
+        core.sourceLists().TickChanged(list, position, ticked);
+    };
+    actions.onListMouseUp = [&core](const std::string& list) {
+        core.sourceLists().MouseReleased(list);
+    };
+    actions.onListClick = [&core](const std::string& list, int position) {
+        core.sourceLists().SourceBoxClick(list, position);
+    };
+    actions.onListDoubleClick = [&core](const std::string& list, int position) {
+        SourceLists& lists = core.sourceLists();
+        if (list == "MultiSource") {
+            lists.MultiSourceDblClick(position);
+        } else if (list == "SourceBox") {
+            lists.SourceBoxDoubleClick(position);
+        } else if (list == "VideoBox") {
+            lists.VideoBoxDoubleClick(position);
+        }
+    };
+    actions.onPlayerClick = [&core](int x, int width) {
+        core.sourceLists().PlayerBtnClick(x, width);
+    };
+    actions.onLocationChosen = [&core](const std::string& radio) {
+        core.folderChoice().ChooseLocation(radio);
+    };
+    actions.onSelectFolder = [&core](const std::string& folder) {
+        core.folderChoice().SelectFolder(folder);
+    };
+    actions.onOpenFolder = [](const std::string& folder) {
+        folders::OpenInFileManager(QString::fromStdString(folder));
     };
     console_->SetActions(std::move(actions));
     view_->menuChosen = [&core](const std::string& menu, int entry) {
@@ -69,7 +129,10 @@ bool ConsoleApplication::Start() {
     console_->show();
     // Centre the viewer window on the console, where it opens when detached.
     viewer_->move(console_->geometry().center() - viewer_->rect().center());
-    QTimer::singleShot(0, console_.get(), [this] { lifecycle_->FormActivate(); });
+    QTimer::singleShot(0, console_.get(), [this] {
+        lifecycle_->FormActivate();
+        initiator_->ShapeBarChange();
+    });
     return true;
 }
 

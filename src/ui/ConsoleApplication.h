@@ -11,6 +11,8 @@ class Console;
 class ControlBinding;
 class Lifecycle;
 class LogBookView;
+class MosaicInitiator;
+class MosaicView;
 class QtAppControl;
 class QtConsoleView;
 class QtDialogs;
@@ -38,6 +40,8 @@ public:
     TForm2& viewer() { return *viewer_; }
     Console& core() { return *core_; }
     Lifecycle& lifecycle() { return *lifecycle_; }
+    MosaicInitiator& initiator() { return *initiator_; }
+    MosaicView& mosaicView() { return *mosaicView_; }
 
 private:
     void ConnectActions();
@@ -52,6 +56,8 @@ private:
     std::unique_ptr<Console> core_;
     std::unique_ptr<Lifecycle> lifecycle_;
     std::unique_ptr<LogBookView> logBook_;
+    MosaicView* mosaicView_ = nullptr;  // owned by the console window
+    std::unique_ptr<MosaicInitiator> initiator_;
 };
 
 }  // namespace tesselux

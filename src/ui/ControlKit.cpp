@@ -14,6 +14,7 @@
 #include <QScrollBar>
 #include <QSpinBox>
 
+#include "ui/TickListWidget.h"
 #include "ui/ToggleSwitch.h"
 
 namespace tesselux::kit {
@@ -122,7 +123,7 @@ QLabel* Picture(QWidget* parent, const char* name, QSize size, const QColor& bac
 }
 
 QListWidget* Thumbnails(QWidget* parent, const char* name, QSize iconSize, bool checkable) {
-    auto* list = Named(new QListWidget(parent), name);
+    auto* list = Named(new TickListWidget(parent), name);
     list->setViewMode(QListView::IconMode);
     list->setFlow(QListView::LeftToRight);
     list->setWrapping(false);
@@ -130,6 +131,9 @@ QListWidget* Thumbnails(QWidget* parent, const char* name, QSize iconSize, bool 
     list->setMovement(QListView::Static);
     list->setResizeMode(QListView::Adjust);
     list->setSpacing(6);
+    // Every entry is one thumbnail with its caption; equal sizes let the
+    // view lay out hundreds of them without measuring each.
+    list->setUniformItemSizes(true);
     list->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     list->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     list->setProperty("checkable", checkable);
@@ -138,7 +142,7 @@ QListWidget* Thumbnails(QWidget* parent, const char* name, QSize iconSize, bool 
 }
 
 QListWidget* CheckList(QWidget* parent, const char* name) {
-    auto* list = Named(new QListWidget(parent), name);
+    auto* list = Named(new TickListWidget(parent), name);
     list->setViewMode(QListView::ListMode);
     list->setProperty("checkable", true);
     list->setProperty("checkList", true);

@@ -122,4 +122,87 @@ QPixmap PlayerButton() {
     return pixmap;
 }
 
+namespace {
+
+void DrawUnreadable(QPainter& p, const QRectF& area) {
+    // A picture frame with a mountain, struck through.
+    const QRectF frame(area.center().x() - 24, area.center().y() - 18, 48, 36);
+    p.setPen(QPen(QColor(0x8a, 0x97, 0xa5), 2));
+    p.setBrush(Qt::white);
+    p.drawRoundedRect(frame, 3, 3);
+    QPainterPath mountain;
+    mountain.moveTo(frame.left() + 6, frame.bottom() - 6);
+    mountain.lineTo(frame.left() + 20, frame.top() + 14);
+    mountain.lineTo(frame.left() + 30, frame.bottom() - 14);
+    mountain.lineTo(frame.left() + 36, frame.bottom() - 20);
+    mountain.lineTo(frame.right() - 6, frame.bottom() - 6);
+    mountain.closeSubpath();
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(0xb9, 0xc4, 0xd0));
+    p.drawPath(mountain);
+    p.drawEllipse(QPointF(frame.right() - 12, frame.top() + 10), 4, 4);
+    p.setPen(QPen(kRecord, 3.5, Qt::SolidLine, Qt::RoundCap));
+    p.drawLine(frame.topLeft() + QPointF(-4, -4), frame.bottomRight() + QPointF(4, 4));
+}
+
+void DrawVideo(QPainter& p, const QRectF& area) {
+    // A strip of film with a play sign.
+    const QRectF strip(area.center().x() - 30, area.center().y() - 22, 60, 44);
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(0x2b, 0x3a, 0x4a));
+    p.drawRoundedRect(strip, 4, 4);
+    p.setBrush(QColor(0xe6, 0xee, 0xf6));
+    for (int hole = 0; hole < 6; ++hole) {
+        const qreal x = strip.left() + 4 + hole * 9.4;
+        p.drawRect(QRectF(x, strip.top() + 3, 5, 4));
+        p.drawRect(QRectF(x, strip.bottom() - 7, 5, 4));
+    }
+    QPainterPath play;
+    play.moveTo(strip.center() + QPointF(-7, -9));
+    play.lineTo(strip.center() + QPointF(10, 0));
+    play.lineTo(strip.center() + QPointF(-7, 9));
+    play.closeSubpath();
+    p.setBrush(Qt::white);
+    p.drawPath(play);
+}
+
+}  // namespace
+
+QPixmap PlaceholderPicture(Placeholder kind, QSize size) {
+    QPixmap pixmap(size);
+    pixmap.fill(Qt::transparent);
+    QPainter p(&pixmap);
+    p.setRenderHint(QPainter::Antialiasing);
+    const QRectF area(0.5, 0.5, size.width() - 1, size.height() - 1);
+    p.setPen(QPen(QColor(0xc9, 0xdc, 0xee), 1));
+    p.setBrush(QColor(0xe9, 0xf1, 0xf9));
+    p.drawRoundedRect(area, 4, 4);
+    switch (kind) {
+        case Placeholder::kPending:
+            break;
+        case Placeholder::kUnreadable:
+            DrawUnreadable(p, area);
+            break;
+        case Placeholder::kVideo:
+            DrawVideo(p, area);
+            break;
+    }
+    return pixmap;
+}
+
+QPixmap Information(int size) {
+    QPixmap pixmap(size, size);
+    pixmap.fill(Qt::transparent);
+    QPainter p(&pixmap);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(Qt::NoPen);
+    p.setBrush(kAccent);
+    p.drawEllipse(QRectF(0.5, 0.5, size - 1, size - 1));
+    p.setBrush(Qt::white);
+    const qreal unit = size / 16.0;
+    p.drawEllipse(QPointF(8 * unit, 4.6 * unit), 1.3 * unit, 1.3 * unit);
+    p.drawRoundedRect(QRectF(6.8 * unit, 6.8 * unit, 2.4 * unit, 6.4 * unit), unit, unit);
+    return pixmap;
+}
+
 }  // namespace tesselux::icons

@@ -13,4 +13,11 @@ QIcon Large(Glyph glyph);
 // The three-part picture of the preview player: stop, play, pause.
 QPixmap PlayerButton();
 
+// What a picture view shows in place of a picture of the given size.
+enum class Placeholder { kPending, kUnreadable, kVideo };
+QPixmap PlaceholderPicture(Placeholder kind, QSize size);
+
+// The small "i" in the caption of a group that offers information.
+QPixmap Information(int size);
+
 }  // namespace tesselux::icons

@@ -11,14 +11,19 @@
 #include <QComboBox>
 #include <QGroupBox>
 #include <QLabel>
+#include <QFileInfo>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QMenu>
 #include <QProgressBar>
 #include <QSignalBlocker>
 #include <QTabWidget>
+#include <QTreeView>
 #include <QtDebug>
 
+#include "ui/FolderTree.h"
 #include "ui/StatusPanels.h"
+#include "ui/ThumbnailLoader.h"
 #include "ui/ToggleSwitch.h"
 
 namespace tesselux {
@@ -130,6 +135,8 @@ void QtConsoleView::SetText(const std::string& control, const std::string& text)
         menu->setTitle(value);
     } else if (auto* edit = qobject_cast<QLineEdit*>(object)) {
         edit->setText(value);
+    } else if (auto* tree = qobject_cast<QTreeView*>(object)) {
+        folders::ShowFolder(*tree, value);
     } else if (auto* widget = qobject_cast<QWidget*>(object)) {
         if (QTabWidget* tabs = OwningTabs(widget)) {
             tabs->setTabText(tabs->indexOf(widget), value);
@@ -183,10 +190,87 @@ void QtConsoleView::SetVisible(const std::string& control, bool visible) {
     }
 }
 
+void QtConsoleView::FillList(QListWidget& list, const std::vector<std::string>& items,
+                             int position) {
+    const bool thumbnails = list.property("thumbnails").toBool();
+    QStringList paths;
+    {
+        // Filling a list is not an operator's change: no handler may run.
+        const QSignalBlocker blocker(&list);
+        list.clear();
+        for (const std::string& item : items) {
+            auto* entry = new QListWidgetItem(&list);
+            const QString text = ToQt(item);
+            if (thumbnails) {
+                // A thumbnail is captioned with its file name; the hint
+                // tells the whole path.
+                entry->setText(QFileInfo(text).fileName());
+                entry->setToolTip(text);
+                entry->setData(Qt::UserRole, text);
+                paths << text;
+            } else {
+                entry->setText(text);
+            }
+            // No tick box until the core gives the entry its tick.
+            entry->setFlags(entry->flags() & ~Qt::ItemIsUserCheckable);
+        }
+    }
+    SelectItem(list, position);
+    if (thumbnails) {
+        ThumbnailLoader::Of(list).Load(paths);
+    }
+}
+
+void QtConsoleView::SelectItem(QListWidget& list, int position) {
+    const QSignalBlocker blocker(&list);
+    if (position >= 0 && position < list.count()) {
+        list.setCurrentRow(position);
+        list.scrollToItem(list.item(position));
+    } else {
+        list.setCurrentRow(-1);
+        list.clearSelection();
+    }
+}
+
+void QtConsoleView::SetTicks(const std::string& control, const std::vector<bool>& ticks) {
+    auto* list = FindAs<QListWidget>(control, "list");
+    if (list == nullptr) {
+        return;
+    }
+    const QSignalBlocker blocker(list);
+    for (int row = 0; row < list->count(); ++row) {
+        QListWidgetItem* entry = list->item(row);
+        const bool ticked =
+            row < static_cast<int>(ticks.size()) && ticks[static_cast<std::size_t>(row)];
+        entry->setFlags(entry->flags() | Qt::ItemIsUserCheckable);
+        entry->setCheckState(ticked ? Qt::Checked : Qt::Unchecked);
+    }
+}
+
+void QtConsoleView::SelectItem(const std::string& control, int position) {
+    if (auto* list = FindAs<QListWidget>(control, "list")) {
+        SelectItem(*list, position);
+    }
+}
+
+void QtConsoleView::SetPicture(const std::string& control, const std::string& path) {
+    if (auto* label = FindAs<QLabel>(control, "picture")) {
+        PreviewLoader::Of(*label).Show(ToQt(path));
+    }
+}
+
 void QtConsoleView::SetItems(const std::string& control, const std::vector<std::string>& items,
                              int position) {
-    auto* combo = FindAs<QComboBox>(control, "drop-down list");
+    QObject* object = Find(control);
+    if (auto* list = qobject_cast<QListWidget*>(object)) {
+        FillList(*list, items, position);
+        return;
+    }
+    auto* combo = qobject_cast<QComboBox*>(object);
     if (combo == nullptr) {
+        if (object != nullptr) {
+            qWarning("Console control %s is no list", control.c_str());
+        }
         return;
     }
     // Filling a list is not an operator's choice: no change handler may run.

@@ -11,6 +11,8 @@
 
 #include "common/ConsoleView.h"
 
+class QListWidget;
+
 namespace tesselux {
 
 class StatusPanels;
@@ -19,7 +21,9 @@ class StatusPanels;
 // by object name under the given windows (the console, and the viewer window
 // into which the mosaic view can move); a name found nowhere is reported with
 // a warning and otherwise ignored. A switch's state captions are addressed
-// as "<switch>.on" and "<switch>.off".
+// as "<switch>.on" and "<switch>.off". A folder tree's text is the folder it
+// shows. Thumbnail views and picture labels get their pictures from worker
+// threads, so filling them never holds up the console.
 class QtConsoleView final : public ConsoleView {
 public:
     // The first window also takes the window caption and holds the status bar.
@@ -32,6 +36,9 @@ public:
     void SetVisible(const std::string& control, bool visible) override;
     void SetItems(const std::string& control, const std::vector<std::string>& items,
                   int position) override;
+    void SetTicks(const std::string& control, const std::vector<bool>& ticks) override;
+    void SelectItem(const std::string& control, int position) override;
+    void SetPicture(const std::string& control, const std::string& path) override;
     void SetGaugeMaximum(const std::string& control, int maximum) override;
     void SetGaugePosition(const std::string& control, int position) override;
     void ShowPage(const std::string& tab) override;
@@ -45,6 +52,8 @@ public:
     std::function<void(const std::string& menu, int entry)> menuChosen;
 
 private:
+    void FillList(QListWidget& list, const std::vector<std::string>& items, int position);
+    static void SelectItem(QListWidget& list, int position);
     bool SetSwitchStateText(const std::string& control, const std::string& text);
     QObject* Find(const std::string& control) const;
     template <typename T>

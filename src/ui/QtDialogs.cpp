@@ -15,6 +15,15 @@ namespace {
 
 QString ToQt(const std::string& text) { return QString::fromStdString(text); }
 
+// Messages break their lines with a carriage return, alone or before a line
+// feed; a message box breaks only at line feeds.
+QString MessageText(const std::string& text) {
+    QString message = ToQt(text);
+    message.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    message.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    return message;
+}
+
 QString ApplicationTitle() { return QStringLiteral("Tesselux"); }
 
 }  // namespace
@@ -42,21 +51,21 @@ QString ToNameFilter(const std::string& filter) {
 }
 
 void QtDialogs::Information(const std::string& text) {
-    QMessageBox::information(parent_, ApplicationTitle(), ToQt(text));
+    QMessageBox::information(parent_, ApplicationTitle(), MessageText(text));
 }
 
 void QtDialogs::Warning(const std::string& text) {
-    QMessageBox::warning(parent_, ApplicationTitle(), ToQt(text));
+    QMessageBox::warning(parent_, ApplicationTitle(), MessageText(text));
 }
 
 bool QtDialogs::Confirm(const std::string& text) {
-    return QMessageBox::question(parent_, ApplicationTitle(), ToQt(text),
+    return QMessageBox::question(parent_, ApplicationTitle(), MessageText(text),
                                  QMessageBox::Yes | QMessageBox::No,
                                  QMessageBox::No) == QMessageBox::Yes;
 }
 
 void QtDialogs::ErrorBox(const std::string& text) {
-    QMessageBox::critical(parent_, ApplicationTitle(), ToQt(text));
+    QMessageBox::critical(parent_, ApplicationTitle(), MessageText(text));
 }
 
 std::optional<std::string> QtDialogs::InputText(const std::string& caption,

@@ -6,6 +6,7 @@
 #include <QListWidget>
 #include <QPushButton>
 
+#include "ui/MosaicView.h"
 #include "ui/ConsolePages.h"
 #include "ui/ControlKit.h"
 #include "ui/Icons.h"
@@ -67,11 +68,9 @@ void BuildViewer(QWidget& page) {
     column->addWidget(panel);
 
     auto* panelColumn = kit::Column(panel, 0);
-    // Stands in for the mosaic view until the core supplies the real one; it
-    // is moved, with its children, between this panel and the viewer window.
-    auto* viewer = new QWidget(panel);
-    viewer->setObjectName("MosaViewer");
-    FillBlack(*viewer);
+    // The mosaic view; it is moved, with its children, between this panel
+    // and the viewer window.
+    auto* viewer = new MosaicView(panel);
     panelColumn->addWidget(viewer);
 
     auto* viewerColumn = kit::Column(viewer, 0);

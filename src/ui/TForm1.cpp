@@ -4,15 +4,21 @@
 
 #include <QBoxLayout>
 #include <QCloseEvent>
+#include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMouseEvent>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QStatusBar>
 #include <QTabWidget>
+#include <QTreeView>
 
 #include "ui/ConsolePages.h"
 #include "ui/ControlKit.h"
+#include "ui/FolderTree.h"
 #include "ui/StatusPanels.h"
+#include "ui/TickListWidget.h"
 
 namespace tesselux {
 
@@ -67,6 +73,8 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent) {
     status_->SetText(5, "Date");
 
     ConnectButtons();
+    ConnectSourceLists();
+    ConnectLocations();
     // The console is not resizable; its client area is fixed.
     setFixedSize(kClientWidth, kClientHeight);
 }
@@ -150,6 +158,9 @@ void TForm1::ConnectButtons() {
     };
     for (QPushButton* button : findChildren<QPushButton*>()) {
         const QString name = button->objectName();
+        if (name == QLatin1String("SetFolderBtn") || name == QLatin1String("ExplorerBtn")) {
+            continue;  // they carry the tree's folder, see ConnectLocations
+        }
         Slot slot = nullptr;
         for (const auto& [largeName, largeSlot] : kLarge) {
             if (name == QLatin1String(largeName)) {
@@ -164,6 +175,70 @@ void TForm1::ConnectButtons() {
                     [this, control] { Call(actions_.onButton, control); });
         }
     }
+}
+
+void TForm1::ConnectSourceLists() {
+    for (const char* name : {"MultiSource", "MultiVideo", "SourceBox", "VideoBox"}) {
+        auto* list = findChild<TickListWidget*>(QLatin1String(name));
+        if (list == nullptr) {
+            continue;
+        }
+        const std::string control = name;
+        // Lists are filled with their signals blocked, so only the
+        // operator's own ticks arrive here.
+        connect(
+            list, &QListWidget::itemChanged, this, [this, list, control](QListWidgetItem* item) {
+                Call(actions_.onTick, control, list->row(item), item->checkState() == Qt::Checked);
+            });
+        connect(list, &TickListWidget::released, this,
+                [this, control] { Call(actions_.onListMouseUp, control); });
+        connect(list, &QListWidget::itemClicked, this,
+                [this, list, control](QListWidgetItem* item) {
+                    Call(actions_.onListClick, control, list->row(item));
+                });
+        connect(list, &QListWidget::itemDoubleClicked, this,
+                [this, list, control](QListWidgetItem* item) {
+                    Call(actions_.onListDoubleClick, control, list->row(item));
+                });
+    }
+    if (auto* player = findChild<QLabel*>("PlayerBtn")) {
+        player->installEventFilter(this);
+    }
+}
+
+void TForm1::ConnectLocations() {
+    for (QRadioButton* radio : findChildren<QRadioButton*>()) {
+        const std::string name = radio->objectName().toStdString();
+        if (name.rfind("RB", 0) == 0 && radio->parentWidget()->objectName() == "FolderGroup") {
+            connect(radio, &QRadioButton::clicked, this,
+                    [this, name] { Call(actions_.onLocationChosen, name); });
+        }
+    }
+    if (auto* select = findChild<QPushButton*>("SetFolderBtn")) {
+        connect(select, &QPushButton::clicked, this,
+                [this] { Call(actions_.onSelectFolder, SelectedFolder()); });
+    }
+    if (auto* open = findChild<QPushButton*>("ExplorerBtn")) {
+        connect(open, &QPushButton::clicked, this,
+                [this] { Call(actions_.onOpenFolder, SelectedFolder()); });
+    }
+}
+
+std::string TForm1::SelectedFolder() const {
+    const auto* tree = findChild<QTreeView*>("ShellTreeView");
+    return tree != nullptr ? folders::SelectedFolder(*tree).toStdString() : std::string{};
+}
+
+bool TForm1::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::MouseButtonRelease && watched->objectName() == "PlayerBtn") {
+        const auto* release = static_cast<QMouseEvent*>(event);
+        if (release->button() == Qt::LeftButton) {
+            Call(actions_.onPlayerClick, release->position().toPoint().x(),
+                 static_cast<QWidget*>(watched)->width());
+            return true;
+        }
+    }
+    return QMainWindow::eventFilter(watched, event);
 }
 
 void TForm1::closeEvent(QCloseEvent* event) {

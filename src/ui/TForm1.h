@@ -1,5 +1,6 @@
 #pragma once
 
+#include <string>
 #include <utility>
 
 #include <QMainWindow>
@@ -36,11 +37,15 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void BuildMenus();
     QWidget* BuildPages(QWidget& parent);
     void ConnectButtons();
+    void ConnectSourceLists();
+    void ConnectLocations();
+    std::string SelectedFolder() const;
     QAction* AddAction(QMenu& menu, const char* name, const QString& caption,
                        ConsoleActions::Action ConsoleActions::*action);
 

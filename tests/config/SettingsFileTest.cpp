@@ -161,7 +161,8 @@ TEST_F(SettingsFileTest, WriteThenReadKeepsEveryValue) {
     // The values the file does not hold keep their initial values.
     for (const char* notStored : {"SWMute2", "CBSlow", "CBTrueRatio", "CBSnap", "CBMirror",
                                   "SWInterlace", "CBAutoConv", "CBMessage", "RelaxBar",
-                                  "RefreshSpin", "FlyBox"}) {
+                                  "RefreshSpin", "FlyBox", "RBDrawMosaic", "RBScrambleOriginal",
+                                  "RBDrawOriginal"}) {
         const ControlDefinition* definition = FindControlDefinition(notStored);
         ASSERT_NE(definition, nullptr);
         reread.SetNumber(notStored, changed.Number(notStored));

@@ -2,6 +2,8 @@
 
 #include <filesystem>
 
+#include <opencv2/imgcodecs.hpp>
+
 #include "common/fakes/RecordingConsoleView.h"
 #include "common/fakes/ScriptedDialogs.h"
 #include "common/fakes/VirtualTimers.h"
@@ -78,6 +80,29 @@ TEST_F(LifecycleTest, FreshWorkspaceStartsWithDefaultsAndAStartedLog) {
     EXPECT_TRUE(std::filesystem::exists(workspace + "/Temp/TX_Englsh.lan"));
     EXPECT_EQ(view.Get("StartBtn").text, "Start Dynamics");
     EXPECT_FALSE(app.Terminated());
+}
+
+TEST_F(LifecycleTest, StartUpFillsTheSourceListsAndLoadsTheCurrentPicture) {
+    const std::string picture = root.Write("pictures/only.png");
+    cv::imwrite(picture, cv::Mat(30, 40, CV_8UC3, cv::Scalar(10, 20, 30)));
+    root.Write("ads/spot.avi");
+    root.Write("ws/Settings/Tesselux.ini", "[Settings]\nSource path=" + root / "pictures" +
+                                               "\nVideo path=" + root / "ads" +
+                                               "\nBooth picture path=" + root / "booth\n");
+    Build(root / "ws");
+    ASSERT_TRUE(lifecycle->FormCreate());
+    EXPECT_TRUE(LogHas(" - Source pictures found 1"));
+    EXPECT_TRUE(LogHas(" - Video files found 1"));
+    EXPECT_TRUE(LogHas(" - Source picture: only.png"));
+    EXPECT_EQ(view.Get("VideoBox").items, (std::vector<std::string>{"spot.avi"}));
+
+    lifecycle->FormActivate();
+    EXPECT_TRUE(LogHas(" - New source mosaic from"));
+    EXPECT_TRUE(LogHas(" " + picture));
+    EXPECT_EQ(view.Get("SourceImg").picture, picture);
+    EXPECT_EQ(console->bitmaps().SourceBitmap.size(), cv::Size(40, 30));
+    EXPECT_EQ(view.Get("ShellTreeView").text, root / "booth");
+    EXPECT_TRUE(LogHas(" - Number of files in Booth folder: 0"));
 }
 
 TEST_F(LifecycleTest, ActivationRunsOnce) {

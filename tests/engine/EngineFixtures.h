@@ -42,6 +42,7 @@ inline TextLookup EnglishTexts() {
         {106, "No picture library detected."},
         {107, "Please add pictures in the \"/Pictures\" folder"},
         {118, "Analyzing library"},
+        {134, "Creating grayscale map"},
         {139, "Initiating library"},
         {164, "Library loaded"},
     };

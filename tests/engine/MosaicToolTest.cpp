@@ -79,6 +79,15 @@ TEST_F(MosaicToolTest, BuildsTheMosaicAndListsThePlacements) {
     EXPECT_EQ(ReadFile(folder_ / "placed.csv"), csv);
 }
 
+TEST_F(MosaicToolTest, ScrambleSourceBuildsAndReportsTheGrayMap) {
+    auto arguments = Basic();
+    arguments.insert(arguments.end(), {"--engine", "4", "--seed", "7"});
+    const ToolRun run = RunTool(arguments);
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_NE(run.out.find("gray: quality="), std::string::npos) << run.out;
+    EXPECT_EQ(RunTool(Basic()).out.find("gray:"), std::string::npos);
+}
+
 TEST_F(MosaicToolTest, SettingsFileWithCommandLineWinning) {
     folder_.Write("project.mpr",
                   "[Mosaic]\r\nSize=200\r\nAmount=20\r\nShape=100\r\n"

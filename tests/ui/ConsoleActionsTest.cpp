@@ -86,11 +86,11 @@ private slots:
         ConsoleActions actions;
         actions.onButton = [&heard](const std::string& name) { heard.push_back(name); };
         form.SetActions(std::move(actions));
-        for (const char* name : {"SelAllBtn1", "DeselAllBtn2", "SceneBtn", "SetFolderBtn"}) {
+        for (const char* name : {"SelAllBtn1", "DeselAllBtn2", "SceneBtn", "RefreshBtn"}) {
             Operate(form, QString::fromLatin1(name));
         }
         QCOMPARE(heard, (std::vector<std::string>{"SelAllBtn1", "DeselAllBtn2", "SceneBtn",
-                                                  "SetFolderBtn"}));
+                                                  "RefreshBtn"}));
     }
 
     void stayOnTopReportsTheNewTick() {

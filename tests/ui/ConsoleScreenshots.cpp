@@ -19,6 +19,7 @@
 #include "config/ControlValues.h"
 #include "config/InterfaceTexts.h"
 #include "dynamics/ConsoleLabels.h"
+#include "ui/InformationPopup.h"
 #include "ui/QtConsoleView.h"
 #include "ui/SkyStyle.h"
 #include "ui/StatusPanels.h"
@@ -137,6 +138,7 @@ int main(int argc, char** argv) {
     tesselux::ControlValues values;
     tesselux::ApplyInterfaceTexts(texts, view, values);
     tesselux::UpdateLabels(values, texts, view);
+    new tesselux::GroupInformation(form, texts, 1.0);  // owned by the form
     const QString date =
         QLocale().toString(QDateTime::currentDateTime(), QStringLiteral("d MMMM yyyy  hh:mm"));
     view.SetStatusText(0, "38 MB");

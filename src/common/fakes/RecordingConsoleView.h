@@ -18,6 +18,8 @@ public:
         bool visible = true;
         std::vector<std::string> items;
         int position = -1;
+        std::vector<bool> ticks;
+        std::string picture;
         int gaugeMaximum = 0;
         int gaugePosition = 0;
     };
@@ -38,6 +40,22 @@ public:
         auto& entry = controls_[control];
         entry.items = items;
         entry.position = position >= 0 && position < static_cast<int>(items.size()) ? position : -1;
+        entry.ticks.clear();
+    }
+    void SetTicks(const std::string& control, const std::vector<bool>& ticks) override {
+        auto& entry = controls_[control];
+        entry.ticks.assign(entry.items.size(), false);
+        for (std::size_t n = 0; n < ticks.size() && n < entry.ticks.size(); ++n) {
+            entry.ticks[n] = ticks[n];
+        }
+    }
+    void SelectItem(const std::string& control, int position) override {
+        auto& entry = controls_[control];
+        entry.position =
+            position >= 0 && position < static_cast<int>(entry.items.size()) ? position : -1;
+    }
+    void SetPicture(const std::string& control, const std::string& path) override {
+        controls_[control].picture = path;
     }
     void SetGaugeMaximum(const std::string& control, int maximum) override {
         controls_[control].gaugeMaximum = maximum;

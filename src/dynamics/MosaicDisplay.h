@@ -1,0 +1,37 @@
+#pragma once
+
+#include <cstdint>
+
+#include <opencv2/core.hpp>
+
+namespace tesselux {
+
+// The bitmap layer over the mosaic that carries every shown or flying photo:
+// drawn stretched into `rect` (mosaic pixels, fractional), with `alpha` as
+// its master opacity (0..1).
+struct PhotoLayer {
+    cv::Mat bitmap;  // 24-bit or 32-bit
+    cv::Rect2d rect;
+    double alpha = 1.0;
+    bool visible = false;
+};
+
+// The audience's picture: the mosaic scaled into the view with its aspect
+// ratio kept, on the background colour, with the photo layer above it.
+class MosaicDisplay {
+public:
+    virtual ~MosaicDisplay() = default;
+
+    // A new mosaic (24-bit). The view keeps sharing the pixels, so later
+    // changes need only `MosaicChanged`.
+    virtual void ShowMosaic(const cv::Mat& mosaic) = 0;
+    // Part of the shown mosaic was painted over (mosaic pixels).
+    virtual void MosaicChanged(const cv::Rect& area) = 0;
+    // 0x00BBGGRR.
+    virtual void SetBackground(std::uint32_t colour) = 0;
+    virtual void SetPhotoLayer(const PhotoLayer& layer) = 0;
+    // What the view shows now, at the mosaic's own size, as a 24-bit bitmap.
+    virtual cv::Mat Snapshot() const = 0;
+};
+
+}  // namespace tesselux

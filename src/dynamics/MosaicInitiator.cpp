@@ -1,0 +1,157 @@
+#include "dynamics/MosaicInitiator.h"
+
+#include <exception>
+
+#include <QLocale>
+
+#include "common/Random.h"
+#include "dynamics/Console.h"
+#include "dynamics/ConsoleLabels.h"
+#include "dynamics/MosaicDisplay.h"
+#include "engine/CellGrid.h"
+
+namespace tesselux {
+
+namespace {
+
+// The engine's messages, on the console: log lines with their time stamps,
+// the progress bar, status panel 1 and warning boxes.
+class ConsoleReporter final : public EngineReporter {
+public:
+    ConsoleReporter(Console& console, const std::function<void()>& keepAlive)
+        : console_(console), keepAlive_(keepAlive) {}
+
+    void Log(const std::string& text) override { console_.log().LogEvent(text); }
+    void Progress(int position, int maximum) override {
+        ConsoleView& view = console_.ports().view;
+        view.SetGaugeMaximum("ProgGauge", maximum);
+        view.SetGaugePosition("ProgGauge", position);
+    }
+    void Status(const std::string& text) override { console_.ports().view.SetStatusText(1, text); }
+    void Warning(const std::string& text) override { console_.ports().dialogs.Warning(text); }
+    void KeepAlive() override {
+        if (keepAlive_) {
+            keepAlive_();
+        }
+    }
+
+private:
+    Console& console_;
+    const std::function<void()>& keepAlive_;
+};
+
+}  // namespace
+
+MosaicInitiator::MosaicInitiator(Console& console, MosaicDisplay& display)
+    : console_(console), display_(display) {}
+
+MosaicSettings MosaicInitiator::CurrentSettings() const {
+    const ControlValues& values = console_.values();
+    MosaicSettings settings;
+    settings.Grid.CellSpin = values.Number("CellSpin");
+    settings.Grid.AmountSpin = values.Number("AmountSpin");
+    settings.Grid.ShapeBar = values.Integer("ShapeBar");
+    settings.Placement.Engine = static_cast<ColourEngine>(values.Integer("EngineBox"));
+    settings.Placement.Quality = values.Integer("Qbar");
+    settings.Placement.Distance = values.Integer("DistBar");
+    settings.Render = values.Flag("RBScrambleOriginal") ? RenderMode::Scramble
+                      : values.Flag("RBDrawOriginal")   ? RenderMode::NoMosaic
+                                                        : RenderMode::Mosaic;
+    settings.Finish.AutoCorrect = values.Flag("CorrectBox2");
+    settings.Finish.ForceGray = values.Flag("CBForceGray");
+    settings.Finish.Tint.Colorize = values.Integer("ColBar2");
+    settings.Finish.Tint.Original = values.Integer("BlendBar2");
+    settings.Finish.Tint.Transparency = values.Integer("TransparentBox");
+    settings.Finish.Tint.BackColour = values.Colour("BackCol") & 0xFFFFFF;
+    settings.Finish.StartSizeBar = values.Integer("StartSizeBar");
+    settings.Clear = values.Flag("CBClear");
+    settings.RebuildIndex = values.Integer("RebuildBox");
+    settings.MaskIndex = values.Integer("MaskBox");
+    return settings;
+}
+
+void MosaicInitiator::ShapeBarChange() {
+    Console& c = console_;
+    if (!c.lifecycle().FormReady) {
+        return;
+    }
+    const ControlValues& values = c.values();
+    const InterfaceTexts& texts = c.texts();
+    const TextLookup text = [&texts](int key) { return texts.Text(key); };
+    const int shapeBar = values.Integer("ShapeBar");
+    c.grid().ShapeRatio = ShapeRatioOf(shapeBar);
+    const QString separator = QLocale().decimalPoint();
+    c.ports().view.SetText("Label17",
+                           ShapeLabel(shapeBar, text, separator.isEmpty() ? '.' : separator.at(0).toLatin1()));
+    const cv::Mat& source = c.bitmaps().SourceBitmap;
+    if (const auto grid = ComputeGrid(CurrentSettings().Grid, ShapeRatioOf(shapeBar), source.cols,
+                                      source.rows)) {
+        c.ports().view.SetText("Label28", MosaicSizeLabel(*grid, text));
+    }
+}
+
+void MosaicInitiator::AnalyzeAndInitiate(Sender sender) {
+    if (building_ || (sender == Sender::InitBtn && console_.dynamics().DynamicsRunning)) {
+        return;
+    }
+    building_ = true;
+    ConsoleView& view = console_.ports().view;
+    view.SetEnabled("InitBtn", false);
+    view.SetEnabled("StartBtn", false);
+    view.SetVisible("ProgGauge", true);
+    const bool built = Build(sender);
+    CleanUp();
+    if (built && keepAlive) {
+        keepAlive();  // the console repaints before the cycle goes on
+    }
+    building_ = false;
+}
+
+bool MosaicInitiator::Build(Sender sender) {
+    Console& c = console_;
+    const ControlValues& values = c.values();
+    const InterfaceTexts& texts = c.texts();
+    const TextLookup text = [&texts](int key) { return texts.Text(key); };
+    ConsoleReporter reporter(c, keepAlive);
+    const MosaicSettings settings = CurrentSettings();
+
+    LibrarySettings librarySettings;
+    librarySettings.LibraryFolder = values.Text("LibraryFolder");
+    librarySettings.CacheFile = c.folders().LibraryCacheFile;
+    librarySettings.CellSize = static_cast<int>(settings.Grid.CellSpin);
+    librarySettings.ShapeRatio = ShapeRatioOf(settings.Grid.ShapeBar);
+    if (!AnalyseLibrary(library_, librarySettings, reporter, text, &memo_)) {
+        return false;
+    }
+    c.ports().view.SetStatusText(1, texts.Text(108) + "...");
+    try {
+        const BuildServices services{ProgramRandom(), reporter, &c.ports().clock, &tiles_, 0};
+        const BuildResult result = BuildMosaic(settings, library_, c.bitmaps(), mosaic_, services);
+        if (!result.ok) {
+            return false;
+        }
+        display_.SetBackground(values.Colour("BackCol"));
+        display_.ShowMosaic(mosaic_.Mosaic);
+        UpdateLabels(values, texts, c.ports().view);
+        c.log().LogEvent(texts.Text(105) + ": " + c.sourcePicturePath());
+        if (sender == Sender::InitBtn && fillPhotoList) {
+            fillPhotoList();
+        }
+    } catch (const std::exception&) {
+        // A failed build leaves the previous mosaic; the console returns to "Ready".
+        return false;
+    }
+    return true;
+}
+
+void MosaicInitiator::CleanUp() {
+    ConsoleView& view = console_.ports().view;
+    view.SetEnabled("StartBtn", true);
+    view.SetEnabled("InitBtn", true);
+    view.SetVisible("ProgGauge", false);
+    view.SetStatusText(1, console_.texts().Text(90));
+    view.SetEnabled("PanicBtn", true);
+    view.SetEnabled("TestCinemaBtn", true);
+}
+
+}  // namespace tesselux

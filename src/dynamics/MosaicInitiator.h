@@ -1,0 +1,62 @@
+#pragma once
+
+#include <functional>
+#include <string>
+
+#include "engine/Library.h"
+#include "engine/LibraryRecords.h"
+#include "engine/MosaicBuilder.h"
+#include "engine/TileRender.h"
+
+namespace tesselux {
+
+class Console;
+class MosaicDisplay;
+
+// "Initiate Mosaic": analyses the library (or reads its cache), prepares the
+// source picture, places and renders the tiles, and shows the mosaic. Owns
+// the engine's data for the run: the library records, the built mosaic and
+// the measurements and tiles kept across builds.
+class MosaicInitiator {
+public:
+    // Who asked: the button, the new-mosaic cycle, or the cycle's resets.
+    enum class Sender { InitBtn, MainWindow, None };
+
+    MosaicInitiator(Console& console, MosaicDisplay& display);
+
+    // Runs the whole sequence. A click on the button while the dynamics run
+    // is ignored, and so is any request while a build runs.
+    void AnalyzeAndInitiate(Sender sender);
+    bool Building() const { return building_; }
+
+    // The size handler: the tile shape and the grid for the current source,
+    // shown in the shape and mosaic-size labels. Ignored until the console
+    // has been created.
+    void ShapeBarChange();
+
+    const LibraryRecords& library() const { return library_; }
+    const MosaicState& mosaic() const { return mosaic_; }
+    MosaicState& mosaic() { return mosaic_; }
+    // Every control the build reads, from the console's values.
+    MosaicSettings CurrentSettings() const;
+
+    // Lets the window repaint and timers run between the items of a long
+    // step; production processes pending window events here.
+    std::function<void()> keepAlive;
+    // Refills the photo list after a build asked for by the button.
+    std::function<void()> fillPhotoList;
+
+private:
+    bool Build(Sender sender);
+    void CleanUp();
+
+    Console& console_;
+    MosaicDisplay& display_;
+    LibraryRecords library_;
+    MosaicState mosaic_;
+    MeasurementMemo memo_;
+    TileCache tiles_;
+    bool building_ = false;
+};
+
+}  // namespace tesselux

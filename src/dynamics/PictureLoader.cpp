@@ -1,0 +1,23 @@
+#include "dynamics/PictureLoader.h"
+
+#include "dynamics/Console.h"
+#include "engine/SourcePicture.h"
+
+namespace tesselux {
+
+void PictureLoader::LoadPicture() {
+    Console& c = console_;
+    const std::string path = c.sourceLists().CurrentSourcePath();
+    if (!path.empty()) {
+        c.log().LogEvent(c.texts().Text(104) + " " + path);
+        c.sourcePicturePath() = path;
+        c.ports().view.SetPicture("SourceImg", path);
+        bool hasAlpha = false;
+        LoadSourcePicture(path, c.values().Flag("CBForceGray"), c.bitmaps().SourceBitmap,
+                          c.bitmaps().SourceMask, hasAlpha);
+    }
+    c.ports().timers.Stop("FlyTimer");
+    c.ports().timers.Stop("FlyTimerOut");
+}
+
+}  // namespace tesselux

@@ -1,0 +1,163 @@
+#include "ui/MosaicView.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include <QPaintEvent>
+#include <QPainter>
+
+#include <opencv2/imgproc.hpp>
+
+namespace tesselux {
+
+QImage ImageView(const cv::Mat& bitmap) {
+    if (bitmap.empty()) {
+        return {};
+    }
+    const auto format = bitmap.type() == CV_8UC4 ? QImage::Format_ARGB32 : QImage::Format_BGR888;
+    return QImage(bitmap.data, bitmap.cols, bitmap.rows, static_cast<qsizetype>(bitmap.step), format);
+}
+
+MosaicView::MosaicView(QWidget* parent) : QWidget(parent) {
+    setObjectName("MosaViewer");
+    // Every pixel is painted here; skipping the system background avoids a
+    // flash of the parent's colour on each repaint.
+    setAttribute(Qt::WA_OpaquePaintEvent);
+}
+
+void MosaicView::ShowMosaic(const cv::Mat& mosaic) {
+    mosaic_ = mosaic;
+    Rescale();
+    update();
+}
+
+void MosaicView::MosaicChanged(const cv::Rect& area) {
+    if (mosaic_.empty()) {
+        return;
+    }
+    const cv::Rect clipped = area & cv::Rect(0, 0, mosaic_.cols, mosaic_.rows);
+    if (clipped.empty()) {
+        return;
+    }
+    RescaleArea(clipped);
+    update(ToView(clipped).toAlignedRect().adjusted(-1, -1, 1, 1));
+}
+
+void MosaicView::SetBackground(std::uint32_t colour) {
+    background_ = QColor(colour & 0xFF, (colour >> 8) & 0xFF, (colour >> 16) & 0xFF);
+    update();
+}
+
+void MosaicView::SetPhotoLayer(const PhotoLayer& layer) {
+    const QRect before = LayerBounds();
+    layer_ = layer;
+    layerImage_ = ImageView(layer_.bitmap);
+    update(before.united(LayerBounds()));
+}
+
+QRectF MosaicView::ToView(const cv::Rect2d& area) const {
+    return QRectF(target_.x() + area.x * scale_, target_.y() + area.y * scale_,
+                  area.width * scale_, area.height * scale_);
+}
+
+QRect MosaicView::LayerBounds() const {
+    if (!layer_.visible || layerImage_.isNull() || scale_ <= 0) {
+        return {};
+    }
+    return ToView(layer_.rect).toAlignedRect().adjusted(-2, -2, 2, 2);
+}
+
+void MosaicView::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    Rescale();
+}
+
+void MosaicView::Rescale() {
+    if (mosaic_.empty() || width() <= 0 || height() <= 0) {
+        display_ = QImage();
+        target_ = QRectF();
+        scale_ = 0;
+        return;
+    }
+    const double fit = std::min(static_cast<double>(width()) / mosaic_.cols,
+                                static_cast<double>(height()) / mosaic_.rows);
+    scale_ = fit * kFill;
+    const QSize size(std::max(1, static_cast<int>(std::lround(mosaic_.cols * scale_))),
+                     std::max(1, static_cast<int>(std::lround(mosaic_.rows * scale_))));
+    target_ = QRectF((width() - size.width()) / 2.0, (height() - size.height()) / 2.0,
+                     size.width(), size.height());
+    // Recompute the scale from the whole-pixel size so areas map exactly.
+    scale_ = static_cast<double>(size.width()) / mosaic_.cols;
+    cv::Mat scaled;
+    cv::resize(mosaic_, scaled, cv::Size(size.width(), size.height()), 0, 0,
+               scale_ < 1 ? cv::INTER_AREA : cv::INTER_LINEAR);
+    // 32-bit pixels are what the screen takes fastest.
+    display_ = ImageView(scaled).convertToFormat(QImage::Format_RGB32);
+}
+
+void MosaicView::RescaleArea(const cv::Rect& area) {
+    if (display_.isNull()) {
+        Rescale();
+        return;
+    }
+    // A margin of source pixels keeps the edges of the patch as smooth as a
+    // full rescale would make them.
+    const int margin = std::max(2, static_cast<int>(std::ceil(1.0 / scale_)) + 1);
+    const cv::Rect source = cv::Rect(area.x - margin, area.y - margin, area.width + 2 * margin,
+                                     area.height + 2 * margin) &
+                            cv::Rect(0, 0, mosaic_.cols, mosaic_.rows);
+    const int left = static_cast<int>(std::floor(source.x * scale_));
+    const int top = static_cast<int>(std::floor(source.y * scale_));
+    const int right = std::min(display_.width(), static_cast<int>(std::ceil(source.br().x * scale_)));
+    const int bottom = std::min(display_.height(), static_cast<int>(std::ceil(source.br().y * scale_)));
+    if (right <= left || bottom <= top) {
+        return;
+    }
+    cv::Mat patch;
+    cv::resize(mosaic_(source), patch, cv::Size(right - left, bottom - top), 0, 0,
+               scale_ < 1 ? cv::INTER_AREA : cv::INTER_LINEAR);
+    QPainter painter(&display_);
+    painter.setCompositionMode(QPainter::CompositionMode_Source);
+    painter.drawImage(QPoint(left, top), ImageView(patch));
+}
+
+void MosaicView::paintEvent(QPaintEvent* event) {
+    QPainter painter(this);
+    painter.setClipRegion(event->region());
+    painter.fillRect(rect(), background_);
+    if (!display_.isNull()) {
+        painter.drawImage(target_.topLeft(), display_);
+    }
+    if (layer_.visible && !layerImage_.isNull() && scale_ > 0 && layer_.alpha > 0) {
+        painter.setRenderHint(QPainter::SmoothPixmapTransform);
+        painter.setOpacity(std::clamp(layer_.alpha, 0.0, 1.0));
+        painter.drawImage(ToView(layer_.rect), layerImage_);
+    }
+}
+
+cv::Mat MosaicView::Snapshot() const {
+    if (mosaic_.empty()) {
+        return {};
+    }
+    cv::Mat shown = mosaic_.type() == CV_8UC3 ? mosaic_.clone() : cv::Mat();
+    if (shown.empty()) {
+        cv::cvtColor(mosaic_, shown, cv::COLOR_BGRA2BGR);
+    }
+    if (layer_.visible && !layerImage_.isNull() && layer_.alpha > 0) {
+        QImage canvas = ImageView(shown).convertToFormat(QImage::Format_RGB32);
+        {
+            QPainter painter(&canvas);
+            painter.setRenderHint(QPainter::SmoothPixmapTransform);
+            painter.setOpacity(std::clamp(layer_.alpha, 0.0, 1.0));
+            painter.drawImage(
+                QRectF(layer_.rect.x, layer_.rect.y, layer_.rect.width, layer_.rect.height), layerImage_);
+        }
+        const QImage painted = canvas.convertToFormat(QImage::Format_BGR888);
+        for (int row = 0; row < shown.rows; ++row) {
+            std::copy_n(painted.constScanLine(row), shown.cols * 3, shown.ptr<std::uint8_t>(row));
+        }
+    }
+    return shown;
+}
+
+}  // namespace tesselux

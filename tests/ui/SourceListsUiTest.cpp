@@ -1,0 +1,352 @@
+// The source lists, the "Locations" tab and the information pop-ups in the
+// running program: real windows, real dialogs answered once they are up.
+#include <QAction>
+#include <QApplication>
+#include <QDesktopServices>
+#include <QFileDialog>
+#include <QGroupBox>
+#include <QImage>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMessageBox>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTextBrowser>
+#include <QTimer>
+#include <QTreeView>
+#include <QUrl>
+
+#include <filesystem>
+#include <fstream>
+
+#include "UiTests.h"
+#include "config/ControlValues.h"
+#include "dynamics/Console.h"
+#include "ui/ConsoleApplication.h"
+#include "ui/FolderTree.h"
+#include "ui/Icons.h"
+#include "ui/InformationPopup.h"
+#include "ui/TForm1.h"
+
+namespace tesselux::test {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// Runs `answer` on the modal dialog as soon as the event loop shows it.
+template <typename Dialog, typename Answer>
+void WhenShown(Answer answer) {
+    QTimer::singleShot(0, [answer] {
+        auto* dialog = qobject_cast<Dialog*>(QApplication::activeModalWidget());
+        QVERIFY(dialog != nullptr);
+        answer(*dialog);
+    });
+}
+
+// Answers the next message box with OK and keeps its text.
+void AcceptMessage(QString& text) {
+    WhenShown<QMessageBox>([&text](QMessageBox& box) {
+        text = box.text();
+        box.button(QMessageBox::Ok)->click();
+    });
+}
+
+void WritePicture(const QString& path, const QColor& colour) {
+    QImage picture(64, 48, QImage::Format_RGB32);
+    picture.fill(colour);
+    QVERIFY(picture.save(path));
+}
+
+// JPEG keeps a flat colour only nearly.
+bool IsNear(const QColor& seen, const QColor& expected) {
+    return std::abs(seen.red() - expected.red()) < 12 &&
+           std::abs(seen.green() - expected.green()) < 12 &&
+           std::abs(seen.blue() - expected.blue()) < 12;
+}
+
+void WriteText(const fs::path& path, const std::string& text) {
+    fs::create_directories(path.parent_path());
+    std::ofstream(path) << text;
+}
+
+// Records the folders the desktop is asked to open.
+class UrlCatcher final : public QObject {
+    Q_OBJECT
+
+public:
+    QList<QUrl> opened;
+
+public slots:
+    void open(const QUrl& url) { opened << url; }
+};
+
+}  // namespace
+
+class SourceListsUiTest final : public QObject {
+    Q_OBJECT
+
+private:
+    // A workspace whose settings name a source folder of four pictures and a
+    // commercials folder with videos and a file that is no picture.
+    KnownFolders Workspace(const QTemporaryDir& dir) const {
+        const fs::path root = dir.path().toStdString();
+        fs::create_directories(root / "bin/Languages");
+        fs::copy_file(std::string(TESSELUX_SOURCE_DIR) + "/languages/English.lan",
+                      root / "bin/Languages/English.lan");
+        fs::create_directories(root / "sources");
+        const QColor colours[] = {Qt::red, Qt::green, Qt::blue, Qt::yellow};
+        for (int n = 0; n < 4; ++n) {
+            WritePicture(dir.filePath(QStringLiteral("sources/%1.jpg").arg(QChar('a' + n))),
+                         colours[n]);
+        }
+        for (const char* name : {"Loud.AVI", "spot.avi", "broken.jpg"}) {
+            WriteText(root / "ads" / name, "not a picture");
+        }
+        fs::create_directories(root / "ads");
+        WritePicture(dir.filePath("ads/still.jpg"), Qt::cyan);
+        WriteText(root / "ws/Settings/Tesselux.ini",
+                  "[Settings]\nSource path=" + (root / "sources").string() +
+                      "\nVideo path=" + (root / "ads").string() + "\n");
+        KnownFolders known;
+        known.program = (root / "bin").string();
+        known.workspaceOverride = (root / "ws").string();
+        return known;
+    }
+
+    template <typename T>
+    static T& Find(ConsoleApplication& program, const char* name) {
+        T* found = program.console().findChild<T*>(QLatin1String(name));
+        if (found == nullptr) {
+            qFatal("no control %s", name);
+        }
+        return *found;
+    }
+
+    static QList<bool> Ticks(const QListWidget& list) {
+        QList<bool> ticks;
+        for (int row = 0; row < list.count(); ++row) {
+            ticks << (list.item(row)->checkState() == Qt::Checked);
+        }
+        return ticks;
+    }
+
+    static void ShowPage(ConsoleApplication& program, const char* page) {
+        program.console().Pages().setCurrentWidget(&Find<QWidget>(program, page));
+    }
+
+private slots:
+    void ticksTravelBetweenTheViews() {
+        QTemporaryDir dir;
+        ConsoleApplication program(Workspace(dir));
+        QVERIFY(program.Start());
+        auto& thumbnails = Find<QListWidget>(program, "MultiSource");
+        auto& names = Find<QListWidget>(program, "SourceBox");
+        QCOMPARE(names.item(2)->text(), QString("c.jpg"));
+        QCOMPARE(Ticks(names), QList<bool>(4, true));
+
+        thumbnails.item(1)->setCheckState(Qt::Unchecked);  // as the operator's click does
+        QCOMPARE(Ticks(names), (QList<bool>{true, false, true, true}));
+
+        program.core().values().SetFlag("SWMute2", false);
+        auto& videoNames = Find<QListWidget>(program, "VideoBox");
+        videoNames.item(0)->setCheckState(Qt::Unchecked);
+        QCOMPARE(Ticks(Find<QListWidget>(program, "MultiVideo")),
+                 (QList<bool>{false, true, true, true}));
+        QVERIFY(!program.core().values().Flag("SWMute"));
+
+        Find<QPushButton>(program, "DeselAllBtn1").click();
+        QCOMPARE(Ticks(thumbnails), (QList<bool>{true, false, false, false}));
+        QCOMPARE(Ticks(names), (QList<bool>{true, false, false, false}));
+    }
+
+    void releasingOverTheViewsChecksWhatIsTicked() {
+        QTemporaryDir dir;
+        ConsoleApplication program(Workspace(dir));
+        QVERIFY(program.Start());
+        ShowPage(program, "TabSource");
+        auto& thumbnails = Find<QListWidget>(program, "MultiSource");
+        for (int row = 0; row < thumbnails.count(); ++row) {
+            thumbnails.item(row)->setCheckState(Qt::Unchecked);
+        }
+        QString warning;
+        AcceptMessage(warning);
+        QTest::mouseRelease(thumbnails.viewport(), Qt::LeftButton, {}, QPoint(5, 5));
+        QCOMPARE(warning, QString("At least be one picture must be available.\n"
+                                  "The first picture will now be selected."));
+        QCOMPARE(Ticks(thumbnails), (QList<bool>{true, false, false, false}));
+        QCOMPARE(Ticks(Find<QListWidget>(program, "SourceBox")),
+                 (QList<bool>{true, false, false, false}));
+        QCOMPARE(thumbnails.currentRow(), 0);
+        QCOMPARE(program.core().selection().currentSource, 0);
+
+        // Only the last commercial ticked: the current one stays as it was.
+        auto& commercials = Find<QListWidget>(program, "MultiVideo");
+        for (int row = 0; row + 1 < commercials.count(); ++row) {
+            commercials.item(row)->setCheckState(Qt::Unchecked);
+        }
+        program.core().selection().commercialIndex = 1;
+        QTest::mouseRelease(commercials.viewport(), Qt::LeftButton, {}, QPoint(5, 5));
+        QCOMPARE(program.core().selection().commercialIndex, 1);
+    }
+
+    void onlyALowerCaseAviGetsThePlayerButton() {
+        QTemporaryDir dir;
+        ConsoleApplication program(Workspace(dir));
+        QVERIFY(program.Start());
+        Find<QPushButton>(program, "SwitchBtn").click();
+        QCOMPARE(program.console().Pages().currentWidget()->objectName(), QString("TabSource2"));
+        auto& lines = Find<QListWidget>(program, "VideoBox");
+        auto& player = Find<QLabel>(program, "PlayerBtn");
+        const auto click = [&lines](int row) {
+            QTest::mouseClick(lines.viewport(), Qt::LeftButton, {},
+                              lines.visualItemRect(lines.item(row)).center());
+        };
+        QCOMPARE(lines.item(0)->text(), QString("Loud.AVI"));
+        click(0);
+        QVERIFY(player.isHidden());
+        QCOMPARE(lines.item(2)->text(), QString("spot.avi"));
+        click(2);
+        QVERIFY(!player.isHidden());
+        // The previewer shows the file's picture, here the video placeholder.
+        auto& previewer = Find<QLabel>(program, "Previewer");
+        QTRY_VERIFY(!previewer.pixmap().isNull());
+    }
+
+    void informationPopupsOpenFromTheCaptionStripOnly() {
+        QTemporaryDir dir;
+        ConsoleApplication program(Workspace(dir));
+        QVERIFY(program.Start());
+        ShowPage(program, "TabSource");
+        QVERIFY(QTest::qWaitForWindowExposed(&program.console()));
+        auto& group = Find<QGroupBox>(program, "MSourceGroup");
+        auto* information = program.console().findChild<GroupInformation*>();
+        QVERIFY(information != nullptr);
+        InformationWindow& window = information->Window();
+        QVERIFY(window.isHidden());
+
+        QTest::mouseMove(&group, QPoint(20, 10));
+        QCOMPARE(group.cursor().shape(), Qt::PointingHandCursor);
+        QTest::mouseMove(&group, QPoint(60, 10));
+        QCOMPARE(group.cursor().shape(), Qt::ArrowCursor);
+
+        // Below the caption strip, where no control covers the group.
+        QVERIFY(group.childAt(QPoint(5, 30)) == nullptr);
+        QTest::mouseClick(&group, Qt::LeftButton, {}, QPoint(5, 30));
+        QVERIFY(window.isHidden());
+
+        const std::pair<int, int> cases[] = {{350, 350}, {351, 500}};
+        for (const auto& [length, width] : cases) {
+            program.core().texts().SetInformation(
+                3, std::string(static_cast<std::size_t>(length), 'x'));
+            QTest::mouseClick(&group, Qt::LeftButton, {}, QPoint(20, 10));
+            QVERIFY(window.isVisible());
+            QCOMPARE(window.width(), width);
+            QVERIFY(window.height() >= 100);
+        }
+        QCOMPARE(window.windowTitle(), QString(" Refresh Photo mosaic source pictures"));
+        QVERIFY(window.Browser().toPlainText().startsWith(QString(351, 'x').left(20)));
+        QVERIFY(window.windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+    }
+
+    void choosingTheLibraryFolderDeletesTheCache() {
+        QTemporaryDir dir;
+        ConsoleApplication program(Workspace(dir));
+        QVERIFY(program.Start());
+        QTRY_VERIFY(program.core().lifecycle().SetupDone);
+        auto& tree = Find<QTreeView>(program, "ShellTreeView");
+        auto& edit = Find<QLineEdit>(program, "FolderEdit");
+        const QString sources = dir.filePath("sources");
+
+        Find<QRadioButton>(program, "RBSource").click();
+        QCOMPARE(edit.text(), sources);
+        QCOMPARE(tree.toolTip(), sources);
+        QCOMPARE(folders::SelectedFolder(tree), sources);
+
+        const fs::path cache = dir.filePath("ws/Settings/library.dat").toStdString();
+        WriteText(cache, "measured");
+        Find<QRadioButton>(program, "RBInitial").click();
+        folders::ShowFolder(tree, dir.filePath("ads"));  // the operator picks a folder
+        QString message;
+        AcceptMessage(message);
+        Find<QPushButton>(program, "SetFolderBtn").click();
+        QCOMPARE(message, "Selected folder: " + dir.filePath("ads"));
+        QCOMPARE(QString::fromStdString(program.core().values().Text("LibraryFolder")),
+                 dir.filePath("ads"));
+        QVERIFY(!fs::exists(cache));
+
+        UrlCatcher catcher;
+        QDesktopServices::setUrlHandler("file", &catcher, "open");
+        Find<QPushButton>(program, "ExplorerBtn").click();
+        QDesktopServices::unsetUrlHandler("file");
+        QCOMPARE(catcher.opened, QList<QUrl>{QUrl::fromLocalFile(dir.filePath("ads"))});
+        QCOMPARE(Find<QPushButton>(program, "ExplorerBtn").text(), QString("Open in file manager"));
+    }
+
+    void aProjectMarkingTheThirdPictureMakesItCurrent() {
+        QTemporaryDir dir;
+        ConsoleApplication program(Workspace(dir));
+        QVERIFY(program.Start());
+        QTRY_VERIFY(program.core().lifecycle().SetupDone);
+        const QString project = dir.filePath("ws/Projects/Party.mpr");
+        WriteText(project.toStdString(),
+                  "[Settings]\nSource path=" + dir.filePath("sources").toStdString() +
+                      "\n[Scenario]\nSources=1121\nCommercials=0001\n");
+        auto& start = Find<QPushButton>(program, "StartBtn");
+        start.setEnabled(true);
+        auto& preview = Find<QLabel>(program, "SourceImg");
+        preview.clear();
+
+        WhenShown<QFileDialog>([project](QFileDialog& dialog) {
+            dialog.selectFile(project);
+            static_cast<QDialog&>(dialog).accept();
+        });
+        program.console().findChild<QAction*>("Openproject1")->trigger();
+        QCOMPARE(program.core().selection().currentSource, 2);
+        QCOMPARE(Find<QListWidget>(program, "MultiSource").currentRow(), 2);
+        QVERIFY(!start.isEnabled());
+        QCOMPARE(Ticks(Find<QListWidget>(program, "SourceBox")), QList<bool>(4, true));
+        QCOMPARE(Ticks(Find<QListWidget>(program, "VideoBox")),
+                 (QList<bool>{false, false, false, true}));
+        const QString log = Find<QPlainTextEdit>(program, "LogBook").toPlainText();
+        QVERIFY(log.contains("New source mosaic from"));
+        QVERIFY(log.contains(dir.filePath("sources/c.jpg")));
+        // The picture is decoded off the interface thread and arrives later.
+        QTRY_VERIFY(IsNear(preview.pixmap().toImage().pixelColor(preview.pixmap().rect().center()),
+                           Qt::blue));
+    }
+
+    void thumbnailsArriveAndUnreadableFilesShowAPlaceholder() {
+        QTemporaryDir dir;
+        ConsoleApplication program(Workspace(dir));
+        QVERIFY(program.Start());
+        auto& commercials = Find<QListWidget>(program, "MultiVideo");
+        const auto icon = [&commercials](int row) {
+            return commercials.item(row)->icon().pixmap(commercials.iconSize()).toImage();
+        };
+        const QImage unreadable =
+            icons::PlaceholderPicture(icons::Placeholder::kUnreadable, QSize(160, 120)).toImage();
+        const QImage video =
+            icons::PlaceholderPicture(icons::Placeholder::kVideo, QSize(160, 120)).toImage();
+        QCOMPARE(commercials.item(1)->text(), QString("broken.jpg"));
+        // The thumbnails arrive from worker threads.
+        QTRY_COMPARE(icon(1), unreadable);
+        QTRY_COMPARE(icon(0), video);
+        QTRY_COMPARE(icon(2), video);
+        QCOMPARE(commercials.item(3)->text(), QString("still.jpg"));
+        QTRY_VERIFY(IsNear(icon(3).pixelColor(80, 60), Qt::cyan));
+        QCOMPARE(icon(3).size(), QSize(160, 120));
+        QCOMPARE(commercials.item(3)->toolTip(), dir.filePath("ads/still.jpg"));
+    }
+};
+
+UI_TEST(SourceListsUiTest);
+
+}  // namespace tesselux::test
+
+#include "SourceListsUiTest.moc"
