@@ -32,6 +32,13 @@ void Console::WireSourceLists() {
     settings_.checkStatesApplied = [this] {
         sourceLists_.CheckStatesApplied(lifecycle_.FormReady);
     };
+    // "Force source picture to grayscale" reloads the current source as a
+    // double click on it would; not while the settings are being read.
+    values_.AddListener([this](const std::string& name) {
+        if (name == "CBForceGray" && lifecycle_.SetupDone) {
+            sourceLists_.MultiSourceDblClick(selection_.currentSource);
+        }
+    });
 }
 
 void Console::WireLabelHandlers() {

@@ -9,6 +9,7 @@
 #include "dynamics/ConsoleLabels.h"
 #include "dynamics/MosaicDisplay.h"
 #include "engine/CellGrid.h"
+#include "engine/GrayEngine.h"
 
 namespace tesselux {
 
@@ -67,7 +68,43 @@ MosaicSettings MosaicInitiator::CurrentSettings() const {
     settings.Clear = values.Flag("CBClear");
     settings.RebuildIndex = values.Integer("RebuildBox");
     settings.MaskIndex = values.Integer("MaskBox");
+    settings.TrueRatio = values.Flag("CBTrueRatio");
     return settings;
+}
+
+LibrarySettings MosaicInitiator::CurrentLibrarySettings(const MosaicSettings& settings) const {
+    LibrarySettings librarySettings;
+    librarySettings.LibraryFolder = console_.values().Text("LibraryFolder");
+    librarySettings.CacheFile = console_.folders().LibraryCacheFile;
+    librarySettings.CellSize = static_cast<int>(settings.Grid.CellSpin);
+    librarySettings.ShapeRatio = ShapeRatioOf(settings.Grid.ShapeBar);
+    return librarySettings;
+}
+
+void MosaicInitiator::ShowGrayAnalysis() {
+    console_.ports().view.SetText("GrayQLbl", GrayQualityLabel(mosaic_.Gray.Quality));
+    if (grayAnalysed) {
+        grayAnalysed(mosaic_.Gray);
+    }
+}
+
+void MosaicInitiator::RefreshGrayAnalysis() {
+    if (building_ || !console_.lifecycle().FormReady) {
+        return;
+    }
+    building_ = true;
+    Console& c = console_;
+    const InterfaceTexts& texts = c.texts();
+    const TextLookup text = [&texts](int key) { return texts.Text(key); };
+    ConsoleReporter reporter(c, keepAlive);
+    const MosaicSettings settings = CurrentSettings();
+    const LibrarySettings librarySettings = CurrentLibrarySettings(settings);
+    const GrayRefreshInputs inputs{librarySettings, text, &memo_};
+    const BuildServices services{ProgramRandom(), reporter, &c.ports().clock, &tiles_, 0};
+    if (tesselux::RefreshGrayAnalysis(settings, inputs, library_, c.bitmaps(), mosaic_, services)) {
+        ShowGrayAnalysis();
+    }
+    building_ = false;
 }
 
 void MosaicInitiator::ShapeBarChange() {
@@ -115,11 +152,7 @@ bool MosaicInitiator::Build(Sender sender) {
     ConsoleReporter reporter(c, keepAlive);
     const MosaicSettings settings = CurrentSettings();
 
-    LibrarySettings librarySettings;
-    librarySettings.LibraryFolder = values.Text("LibraryFolder");
-    librarySettings.CacheFile = c.folders().LibraryCacheFile;
-    librarySettings.CellSize = static_cast<int>(settings.Grid.CellSpin);
-    librarySettings.ShapeRatio = ShapeRatioOf(settings.Grid.ShapeBar);
+    const LibrarySettings librarySettings = CurrentLibrarySettings(settings);
     if (!AnalyseLibrary(library_, librarySettings, reporter, text, &memo_)) {
         return false;
     }
@@ -129,6 +162,9 @@ bool MosaicInitiator::Build(Sender sender) {
         const BuildResult result = BuildMosaic(settings, library_, c.bitmaps(), mosaic_, services);
         if (!result.ok) {
             return false;
+        }
+        if (settings.Placement.Engine == ColourEngine::ScrambleSource) {
+            ShowGrayAnalysis();
         }
         display_.SetBackground(values.Colour("BackCol"));
         display_.ShowMosaic(mosaic_.Mosaic);

@@ -29,6 +29,10 @@ public:
     void AnalyzeAndInitiate(Sender sender);
     bool Building() const { return building_; }
 
+    // "Refresh" and "Show true ratio of source and library" on the
+    // grayscale page: the gray map and its previews for the loaded source.
+    void RefreshGrayAnalysis();
+
     // The size handler: the tile shape and the grid for the current source,
     // shown in the shape and mosaic-size labels. Ignored until the console
     // has been created.
@@ -45,9 +49,13 @@ public:
     std::function<void()> keepAlive;
     // Refills the photo list after a build asked for by the button.
     std::function<void()> fillPhotoList;
+    // Shows the gray previews after the gray map was built.
+    std::function<void(const GrayAnalysis&)> grayAnalysed;
 
 private:
     bool Build(Sender sender);
+    LibrarySettings CurrentLibrarySettings(const MosaicSettings& settings) const;
+    void ShowGrayAnalysis();
     void CleanUp();
 
     Console& console_;

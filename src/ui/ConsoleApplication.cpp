@@ -1,14 +1,20 @@
 #include "ui/ConsoleApplication.h"
 
 #include <QCoreApplication>
+#include <QColor>
+#include <QEvent>
+#include <QLabel>
+#include <QPixmap>
 #include <QPlainTextEdit>
 #include <QScreen>
 #include <QTimer>
 
 #include "dynamics/Console.h"
+#include "dynamics/BackgroundColour.h"
 #include "dynamics/Lifecycle.h"
 #include "dynamics/MosaicInitiator.h"
 #include "dynamics/SaveMosaic.h"
+#include "engine/GrayEngine.h"
 #include "ui/ControlBinding.h"
 #include "ui/FolderTree.h"
 #include "ui/InformationPopup.h"
@@ -22,6 +28,29 @@
 #include "ui/TForm2.h"
 
 namespace tesselux {
+
+namespace {
+
+// Runs an action when the watched widget is pressed with the mouse.
+class ClickFilter final : public QObject {
+public:
+    ClickFilter(QObject* parent, std::function<void()> action)
+        : QObject(parent), action_(std::move(action)) {}
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::MouseButtonPress) {
+            action_();
+            return true;
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    std::function<void()> action_;
+};
+
+}  // namespace
 
 ConsoleApplication::ConsoleApplication(KnownFolders known)
     : console_(std::make_unique<TForm1>()),
@@ -39,8 +68,36 @@ ConsoleApplication::ConsoleApplication(KnownFolders known)
     core_->values().AddListener([this](const std::string& name) {
         if (name == "CellSpin" || name == "AmountSpin" || name == "ShapeBar") {
             initiator_->ShapeBarChange();
+        } else if (name == "CBTrueRatio") {
+            initiator_->RefreshGrayAnalysis();
         }
     });
+    // The colour sample shows the viewer's background colour and opens the
+    // colour dialog when pressed.
+    if (auto* sample = console_->findChild<QLabel*>("BackCol")) {
+        const auto showColour = [this, sample] {
+            const std::uint32_t colour = core_->values().Colour("BackCol");
+            sample->setStyleSheet(QStringLiteral("background-color: %1;")
+                                      .arg(QColor(colour & 0xFF, (colour >> 8) & 0xFF, (colour >> 16) & 0xFF).name()));
+        };
+        showColour();
+        core_->values().AddListener([showColour](const std::string& name) {
+            if (name == "BackCol") {
+                showColour();
+            }
+        });
+        sample->setCursor(Qt::PointingHandCursor);
+        sample->installEventFilter(new ClickFilter(sample, [this] { SetBackColor(*core_, *mosaicView_); }));
+    }
+    initiator_->grayAnalysed = [this](const GrayAnalysis& gray) {
+        const std::pair<const char*, const cv::Mat*> previews[] = {
+            {"Hist32", &gray.Hist32}, {"Gray32", &gray.Gray32}, {"Recon32", &gray.Recon32}};
+        for (const auto& [name, bitmap] : previews) {
+            if (auto* label = console_->findChild<QLabel*>(name)) {
+                label->setPixmap(QPixmap::fromImage(ImageView(*bitmap).copy()));
+            }
+        }
+    };
     if (auto* logBook = console_->findChild<QPlainTextEdit*>("LogBook")) {
         logBook_ = std::make_unique<LogBookView>(*logBook);
         core_->log().SetListener(logBook_.get());
@@ -73,9 +130,11 @@ void ConsoleApplication::ConnectActions() {
     actions.onExportImageList = [&core] { core.records().ExportImageList(); };
     actions.onSaveProject = [&core] { core.projects().SaveProjectFile(); };
     actions.onOpenProject = [&core] { core.projects().OpenProject(); };
-    actions.onButton = [&core](const std::string& control) {
+    actions.onButton = [&core, &initiator](const std::string& control) {
         SourceLists& lists = core.sourceLists();
-        if (control == "SceneBtn") {
+        if (control == "RefreshBtn") {
+            initiator.RefreshGrayAnalysis();
+        } else if (control == "SceneBtn") {
             core.projects().CreateScene();
         } else if (control == "SwitchBtn" || control == "SwitchBtn2") {
             lists.SwitchSourceTab(control);

@@ -161,3 +161,21 @@ TEST(SaveMosaic, TypeDecidesFormatAndExtensionAndFailuresAreReported) {
 
 }  // namespace
 }  // namespace tesselux
+
+#include "dynamics/BackgroundColour.h"
+
+namespace tesselux {
+namespace {
+
+TEST_F(MosaicInitiatorTest, NewBackgroundColourGoesToTheSampleTheLogAndTheView) {
+    dialogs.AnswerColour(0x00F0CAA6);
+    SetBackColor(console, display);
+    EXPECT_EQ(console.values().Colour("BackCol"), 0x00F0CAA6u);
+    EXPECT_EQ(display.background, 0x00F0CAA6u);
+    EXPECT_TRUE(Logged(" - New background color selected.: clSkyBlue"));
+    SetBackColor(console, display);  // cancelled: nothing changes
+    EXPECT_EQ(console.log().Lines().size(), 1u);
+}
+
+}  // namespace
+}  // namespace tesselux

@@ -11,11 +11,18 @@
 #include <QTimer>
 
 #include <filesystem>
+#include <fstream>
+
+#include <QDir>
+
+#include <opencv2/imgcodecs.hpp>
+#include <opencv2/imgproc.hpp>
 
 #include "UiTests.h"
 #include "config/ControlValues.h"
 #include "dynamics/Console.h"
 #include "ui/ConsoleApplication.h"
+#include "ui/MosaicView.h"
 #include "ui/TForm1.h"
 
 namespace tesselux::test {
@@ -46,7 +53,8 @@ private:
         std::filesystem::create_directories(program / "Languages");
         for (const char* language : {"English.lan", "German.lan"}) {
             std::filesystem::copy_file(std::string(TESSELUX_SOURCE_DIR) + "/languages/" + language,
-                                       program / "Languages" / language);
+                                       program / "Languages" / language,
+                                       std::filesystem::copy_options::overwrite_existing);
         }
         KnownFolders known;
         known.program = program.string();
@@ -100,6 +108,58 @@ private slots:
 
         program.console().findChild<QMenu*>("Languages1")->actions()[0]->trigger();
         QCOMPARE(start->text(), QString("Start Dynamics"));
+        AnswerNextMessageBox(QMessageBox::Yes, nullptr);
+        program.console().close();
+    }
+
+    // A workspace whose settings point at a library and a source folder.
+    static void PrepareWorkspace(const QTemporaryDir& dir, int libraryPictures) {
+        const std::filesystem::path ws = dir.filePath("ws").toStdString();
+        for (const char* folder : {"Settings", "Library", "Sources"}) {
+            std::filesystem::create_directories(ws / folder);
+        }
+        for (int i = 0; i < libraryPictures; ++i) {
+            const cv::Mat picture(40, 40, CV_8UC3, cv::Scalar(i * 20, 250 - i * 20, 100));
+            cv::imwrite((ws / "Library" / ("p" + std::to_string(i) + ".jpg")).string(), picture);
+        }
+        cv::Mat source(120, 160, CV_8UC3, cv::Scalar(30, 90, 200));
+        cv::circle(source, cv::Point(80, 60), 40, cv::Scalar(220, 220, 40), cv::FILLED);
+        cv::imwrite((ws / "Sources" / "party.jpg").string(), source);
+        std::ofstream((ws / "Settings" / "Tesselux.ini").string())
+            << "[Settings]\nPicture path=" << (ws / "Library").string()
+            << "\nSource path=" << (ws / "Sources").string() << "\n[Mosaic]\nAmount=16\nSize=24\n";
+    }
+
+    void initiateMosaicShowsItOrWarnsAboutAnEmptyLibrary() {
+        QTemporaryDir dir;
+        PrepareWorkspace(dir, 0);
+        {
+            ConsoleApplication program(Known(dir));
+            QVERIFY(program.Start());
+            QTRY_VERIFY(program.core().lifecycle().SetupDone);
+            QString warning;
+            AnswerNextMessageBox(QMessageBox::Ok, &warning);
+            program.console().findChild<QAbstractButton*>("InitBtn")->click();
+            QVERIFY(warning.startsWith("No picture library detected."));
+            QVERIFY(program.mosaicView().MosaicRect().isEmpty());
+            QVERIFY(program.console().findChild<QAbstractButton*>("StartBtn")->isEnabled());
+            AnswerNextMessageBox(QMessageBox::Yes, nullptr);
+            program.console().close();
+        }
+        PrepareWorkspace(dir, 12);
+        ConsoleApplication program(Known(dir));
+        QVERIFY(program.Start());
+        QTRY_VERIFY(program.core().lifecycle().SetupDone);
+        auto* start = program.console().findChild<QAbstractButton*>("StartBtn");
+        QVERIFY(!start->isEnabled());
+        program.console().findChild<QAbstractButton*>("InitBtn")->click();
+        QVERIFY(!program.mosaicView().MosaicRect().isEmpty());
+        QVERIFY(start->isEnabled());
+        QCOMPARE(program.console().findChild<QLabel*>("Label28")->text(),
+                 QString("Mosaic size (pixels): 384 x 288"));
+        // The view is what the audience sees: look at it.
+        const QString shot = QDir(QCoreApplication::applicationDirPath()).filePath("mosaic-view.png");
+        program.mosaicView().grab().save(shot);
         AnswerNextMessageBox(QMessageBox::Yes, nullptr);
         program.console().close();
     }
