@@ -124,6 +124,7 @@ public:
     const std::vector<std::string>& FrameFiles() const { return frameFiles_; }
     const std::vector<std::string>& MaskFiles() const { return maskFiles_; }
     int CurrentFrame() const { return currentFrame_; }
+    void SetCurrentFrame(int position) { currentFrame_ = position; }
     int CurrentMask() const { return currentMask_; }
     int SourceCount() const { return static_cast<int>(sourceFiles_.size()); }
     // Path of the current source picture; empty when there is none.

@@ -69,6 +69,11 @@ MosaicSettings MosaicInitiator::CurrentSettings() const {
     settings.RebuildIndex = values.Integer("RebuildBox");
     settings.MaskIndex = values.Integer("MaskBox");
     settings.TrueRatio = values.Flag("CBTrueRatio");
+    const auto& frames = console_.sourceLists().FrameFiles();
+    const int frame = console_.sourceLists().CurrentFrame();
+    if (frame >= 0 && frame < static_cast<int>(frames.size())) {
+        settings.CustomFrame = frames[static_cast<std::size_t>(frame)];
+    }
     return settings;
 }
 

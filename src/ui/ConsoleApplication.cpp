@@ -11,6 +11,7 @@
 
 #include "dynamics/Console.h"
 #include "dynamics/BackgroundColour.h"
+#include "dynamics/FrameChoice.h"
 #include "dynamics/Lifecycle.h"
 #include "dynamics/MosaicInitiator.h"
 #include "dynamics/SaveMosaic.h"
@@ -149,7 +150,11 @@ void ConsoleApplication::ConnectActions() {
         core.sourceLists().MouseReleased(list);
     };
     actions.onListClick = [&core](const std::string& list, int position) {
-        core.sourceLists().SourceBoxClick(list, position);
+        if (list == "MultiFrame") {
+            FrameChosen(core, position);
+        } else {
+            core.sourceLists().SourceBoxClick(list, position);
+        }
     };
     actions.onListDoubleClick = [&core](const std::string& list, int position) {
         SourceLists& lists = core.sourceLists();

@@ -178,6 +178,12 @@ void TForm1::ConnectButtons() {
 }
 
 void TForm1::ConnectSourceLists() {
+    // The frames list only reports which frame the operator picked.
+    if (auto* frames = findChild<QListWidget*>(QStringLiteral("MultiFrame"))) {
+        connect(frames, &QListWidget::itemClicked, this, [this, frames](QListWidgetItem* item) {
+            Call(actions_.onListClick, std::string("MultiFrame"), frames->row(item));
+        });
+    }
     for (const char* name : {"MultiSource", "MultiVideo", "SourceBox", "VideoBox"}) {
         auto* list = findChild<TickListWidget*>(QLatin1String(name));
         if (list == nullptr) {

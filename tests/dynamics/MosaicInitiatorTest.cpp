@@ -179,3 +179,32 @@ TEST_F(MosaicInitiatorTest, NewBackgroundColourGoesToTheSampleTheLogAndTheView) 
 
 }  // namespace
 }  // namespace tesselux
+
+#include "dynamics/FrameChoice.h"
+
+namespace tesselux {
+namespace {
+
+TEST_F(MosaicInitiatorTest, AFrameThatIsNotSquareIsWarnedAbout) {
+    std::filesystem::create_directories(root / "frames");
+    std::filesystem::create_directories(root / "sources");
+    cv::imwrite(root / "sources/party.jpg", cv::Mat(30, 40, CV_8UC3, cv::Scalar(1, 2, 3)));
+    cv::imwrite(root / "frames/a-square.png", cv::Mat(40, 40, CV_8UC4, cv::Scalar(0, 0, 0, 255)));
+    cv::imwrite(root / "frames/b-wide.png", cv::Mat(30, 40, CV_8UC4, cv::Scalar(0, 0, 0, 255)));
+    console.values().SetText("SourceFolder", root / "sources");
+    console.folders().FramesFolder = root / "frames";
+    console.sourceLists().SourcesInit();
+    ASSERT_EQ(console.sourceLists().FrameFiles().size(), 2u);
+
+    FrameChosen(console, 0);
+    EXPECT_TRUE(dialogs.Texts("warning").empty());
+    FrameChosen(console, 1);
+    EXPECT_EQ(dialogs.Texts("warning"),
+              (std::vector<std::string>{
+                  "Warning: this frame is not square.\rThe frame may not look as designed."}));
+    EXPECT_EQ(console.sourceLists().CurrentFrame(), 1);
+    EXPECT_EQ(initiator.CurrentSettings().CustomFrame, root / "frames/b-wide.png");
+}
+
+}  // namespace
+}  // namespace tesselux
