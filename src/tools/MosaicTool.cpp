@@ -9,6 +9,7 @@
 
 #include "common/Clock.h"
 #include "common/Random.h"
+#include "config/Records.h"
 #include "config/InterfaceTexts.h"
 #include "engine/Library.h"
 #include "engine/MosaicBuilder.h"
@@ -57,20 +58,6 @@ private:
     bool barShown_ = false;
     std::string status_;
 };
-
-std::string CsvField(const std::string& text) {
-    if (text.find_first_of(",\"\r\n") == std::string::npos) {
-        return text;
-    }
-    std::string quoted = "\"";
-    for (const char c : text) {
-        quoted += c;
-        if (c == '"') {
-            quoted += '"';
-        }
-    }
-    return quoted + "\"";
-}
 
 bool WritePlacements(const std::string& path, const PlacedTileList& placed) {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
