@@ -5,6 +5,8 @@
 
 namespace tesselux {
 
+enum class PictureTone { Colour, Gray };
+
 // What the headless core shows on the console. Controls are addressed by
 // their names ("StartBtn", "Label3", "EngineBox"), so the core never sees a
 // widget and a test can read back everything the operator would see.
@@ -30,8 +32,9 @@ public:
     // names no entry selects none.
     virtual void SelectItem(const std::string& control, int position) = 0;
     // Shows a picture file in a picture control, fitted to it; an empty path
-    // clears the control.
-    virtual void SetPicture(const std::string& control, const std::string& path) = 0;
+    // clears the control. Gray shows it with the source's gray intensity.
+    virtual void SetPicture(const std::string& control, const std::string& path,
+                            PictureTone tone) = 0;
     virtual void SetGaugeMaximum(const std::string& control, int maximum) = 0;
     virtual void SetGaugePosition(const std::string& control, int position) = 0;
     virtual void ShowPage(const std::string& tab) = 0;

@@ -304,7 +304,7 @@ void SourceLists::SourceBoxClick(const std::string& list, int position) {
     if ((!video && list != kSourceBox) || !Inside(position, files.size())) {
         return;
     }
-    view_.SetPicture("Previewer", files[static_cast<std::size_t>(position)]);
+    view_.SetPicture("Previewer", files[static_cast<std::size_t>(position)], PictureTone::Colour);
     if (video) {
         previewedVideo_ = position;
     }

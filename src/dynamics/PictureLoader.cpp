@@ -11,10 +11,11 @@ void PictureLoader::LoadPicture() {
     if (!path.empty()) {
         c.log().LogEvent(c.texts().Text(104) + " " + path);
         c.sourcePicturePath() = path;
-        c.ports().view.SetPicture("SourceImg", path);
+        const bool gray = c.values().Flag("CBForceGray");
+        c.ports().view.SetPicture("SourceImg", path,
+                                  gray ? PictureTone::Gray : PictureTone::Colour);
         bool hasAlpha = false;
-        LoadSourcePicture(path, c.values().Flag("CBForceGray"), c.bitmaps().SourceBitmap,
-                          c.bitmaps().SourceMask, hasAlpha);
+        LoadSourcePicture(path, gray, c.bitmaps().SourceBitmap, c.bitmaps().SourceMask, hasAlpha);
     }
     c.ports().timers.Stop("FlyTimer");
     c.ports().timers.Stop("FlyTimerOut");

@@ -4,6 +4,9 @@
 
 #include <QFileInfo>
 #include <QImageReader>
+#include <opencv2/core.hpp>
+
+#include "engine/PictureOps.h"
 
 namespace tesselux {
 
@@ -39,6 +42,14 @@ DecodedPicture DecodeFitted(const QString& path, QSize box) {
     decoded.kind = DecodedPicture::Kind::Picture;
     decoded.image = image.scaled(box, Qt::KeepAspectRatio, Qt::SmoothTransformation);
     return decoded;
+}
+
+QImage GrayOf(const QImage& image) {
+    QImage gray = image.convertToFormat(QImage::Format_BGR888);
+    cv::Mat pixels(gray.height(), gray.width(), CV_8UC3, gray.bits(),
+                   static_cast<std::size_t>(gray.bytesPerLine()));
+    ToGray(pixels);
+    return gray;
 }
 
 }  // namespace tesselux

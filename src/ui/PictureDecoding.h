@@ -20,4 +20,8 @@ struct DecodedPicture {
 // decoded.
 DecodedPicture DecodeFitted(const QString& path, QSize box);
 
+// The picture in the gray intensity the mosaic engine gives a source forced
+// to gray, so a preview shows what the mosaic will be made of.
+QImage GrayOf(const QImage& image);
+
 }  // namespace tesselux

@@ -6,18 +6,18 @@
 #include <QAbstractButton>
 #include <QAction>
 #include <QActionGroup>
-#include <QHeaderView>
-#include <QTableWidget>
 #include <QComboBox>
-#include <QGroupBox>
-#include <QLabel>
 #include <QFileInfo>
+#include <QGroupBox>
+#include <QHeaderView>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
 #include <QProgressBar>
 #include <QSignalBlocker>
 #include <QTabWidget>
+#include <QTableWidget>
 #include <QTreeView>
 #include <QtDebug>
 
@@ -253,9 +253,10 @@ void QtConsoleView::SelectItem(const std::string& control, int position) {
     }
 }
 
-void QtConsoleView::SetPicture(const std::string& control, const std::string& path) {
+void QtConsoleView::SetPicture(const std::string& control, const std::string& path,
+                               PictureTone tone) {
     if (auto* label = FindAs<QLabel>(control, "picture")) {
-        PreviewLoader::Of(*label).Show(ToQt(path));
+        PreviewLoader::Of(*label).Show(ToQt(path), tone == PictureTone::Gray);
     }
 }
 
@@ -362,8 +363,9 @@ void QtConsoleView::SetTable(const std::string& control,
     for (int row = 1; row < static_cast<int>(rows.size()); ++row) {
         for (int column = 0; column < columns; ++column) {
             const auto& cells = rows[static_cast<std::size_t>(row)];
-            const QString text =
-                column < static_cast<int>(cells.size()) ? ToQt(cells[static_cast<std::size_t>(column)]) : QString();
+            const QString text = column < static_cast<int>(cells.size())
+                                     ? ToQt(cells[static_cast<std::size_t>(column)])
+                                     : QString();
             if (QTableWidgetItem* item = table->item(row - 1, column)) {
                 item->setText(text);
             } else {

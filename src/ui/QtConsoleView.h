@@ -38,7 +38,7 @@ public:
                   int position) override;
     void SetTicks(const std::string& control, const std::vector<bool>& ticks) override;
     void SelectItem(const std::string& control, int position) override;
-    void SetPicture(const std::string& control, const std::string& path) override;
+    void SetPicture(const std::string& control, const std::string& path, PictureTone tone) override;
     void SetGaugeMaximum(const std::string& control, int maximum) override;
     void SetGaugePosition(const std::string& control, int position) override;
     void ShowPage(const std::string& tab) override;

@@ -122,7 +122,7 @@ PreviewLoader::~PreviewLoader() {
     watcher_.waitForFinished();
 }
 
-void PreviewLoader::Show(const QString& path) {
+void PreviewLoader::Show(const QString& path, bool gray) {
     watcher_.cancel();
     if (path.isEmpty()) {
         watcher_.setFuture(QFuture<DecodedPicture>());
@@ -130,8 +130,13 @@ void PreviewLoader::Show(const QString& path) {
         return;
     }
     const QSize box = label_.contentsRect().size();
-    watcher_.setFuture(
-        QtConcurrent::run(&DecodePool(), [path, box] { return DecodeFitted(path, box); }));
+    watcher_.setFuture(QtConcurrent::run(&DecodePool(), [path, box, gray] {
+        DecodedPicture decoded = DecodeFitted(path, box);
+        if (gray && !decoded.image.isNull()) {
+            decoded.image = GrayOf(decoded.image);
+        }
+        return decoded;
+    }));
 }
 
 void PreviewLoader::Place() {

@@ -51,7 +51,7 @@ public:
     ~PreviewLoader() override;
 
     // An empty path clears the label.
-    void Show(const QString& path);
+    void Show(const QString& path, bool gray = false);
     bool Busy() const { return watcher_.isRunning(); }
 
 signals:

@@ -2,6 +2,7 @@
 // running program: real windows, real dialogs answered once they are up.
 #include <QAction>
 #include <QApplication>
+#include <QCheckBox>
 #include <QDesktopServices>
 #include <QFileDialog>
 #include <QGroupBox>
@@ -319,6 +320,31 @@ private slots:
         // The picture is decoded off the interface thread and arrives later.
         QTRY_VERIFY(IsNear(preview.pixmap().toImage().pixelColor(preview.pixmap().rect().center()),
                            Qt::blue));
+    }
+
+    void forcingGrayReloadsTheSourceInGray() {
+        QTemporaryDir dir;
+        ConsoleApplication program(Workspace(dir));
+        QVERIFY(program.Start());
+        QTRY_VERIFY(program.core().lifecycle().SetupDone);
+        auto& preview = Find<QLabel>(program, "SourceImg");
+        QTRY_VERIFY(!preview.pixmap().isNull());
+        const auto centre = [&preview] {
+            return preview.pixmap().toImage().pixelColor(preview.pixmap().rect().center());
+        };
+        QTRY_VERIFY(IsNear(centre(), Qt::red));
+        auto& start = Find<QPushButton>(program, "StartBtn");
+        start.setEnabled(true);
+
+        Find<QCheckBox>(program, "CBForceGray").click();
+        // Red becomes the intensity 0.299 x 255 in all three channels.
+        QTRY_VERIFY(IsNear(centre(), QColor(76, 76, 76)));
+        QVERIFY(!start.isEnabled());
+        const cv::Vec3b pixel = program.core().bitmaps().SourceBitmap.at<cv::Vec3b>(0, 0);
+        QVERIFY(pixel[0] == pixel[1] && pixel[1] == pixel[2]);
+
+        Find<QCheckBox>(program, "CBForceGray").click();
+        QTRY_VERIFY(IsNear(centre(), Qt::red));
     }
 
     void thumbnailsArriveAndUnreadableFilesShowAPlaceholder() {

@@ -20,6 +20,7 @@ public:
         int position = -1;
         std::vector<bool> ticks;
         std::string picture;
+        PictureTone pictureTone = PictureTone::Colour;
         int gaugeMaximum = 0;
         int gaugePosition = 0;
     };
@@ -54,8 +55,10 @@ public:
         entry.position =
             position >= 0 && position < static_cast<int>(entry.items.size()) ? position : -1;
     }
-    void SetPicture(const std::string& control, const std::string& path) override {
+    void SetPicture(const std::string& control, const std::string& path,
+                    PictureTone tone) override {
         controls_[control].picture = path;
+        controls_[control].pictureTone = tone;
     }
     void SetGaugeMaximum(const std::string& control, int maximum) override {
         controls_[control].gaugeMaximum = maximum;
@@ -80,7 +83,9 @@ public:
     const std::vector<std::vector<std::string>>& Table(const std::string& control) {
         return tables_[control];
     }
-    const std::vector<int>& TableWidths(const std::string& control) { return tableWidths_[control]; }
+    const std::vector<int>& TableWidths(const std::string& control) {
+        return tableWidths_[control];
+    }
 
     // The state of a control; a control the core never touched reads as default.
     const Control& Get(const std::string& control) const {

@@ -1,0 +1,68 @@
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include <opencv2/imgcodecs.hpp>
+
+#include "common/fakes/RecordingConsoleView.h"
+#include "common/fakes/ScriptedDialogs.h"
+#include "common/fakes/VirtualTimers.h"
+#include "config/ApplyInterfaceTexts.h"
+#include "dynamics/Console.h"
+#include "support/TempFolder.h"
+
+namespace tesselux {
+namespace {
+
+// A console whose source folder holds one strongly coloured picture.
+class PictureLoaderTest : public ::testing::Test {
+protected:
+    testing::TempFolder root;
+    VirtualClock clock{1'797'000'000'000};
+    VirtualTimers timers{clock};
+    ScriptedDialogs dialogs;
+    RecordingConsoleView view;
+    RecordingAppControl app;
+    Console console{Ports{clock, timers, dialogs, view, app}, KnownFolders{}};
+
+    PictureLoaderTest() {
+        console.texts() = InterfaceTexts::BuiltInEnglish();
+        ApplyInterfaceTexts(console.texts(), view, console.values());
+        std::filesystem::create_directories(root / "sources");
+        cv::imwrite(root / "sources/red.png", cv::Mat(20, 30, CV_8UC3, cv::Scalar(10, 40, 230)));
+        console.values().SetText("SourceFolder", root / "sources");
+        console.bitmaps().Create();
+        console.sourceLists().SourcesInit();
+    }
+
+    bool SourceIsGray() {
+        const cv::Vec3b pixel = console.bitmaps().SourceBitmap.at<cv::Vec3b>(5, 5);
+        return pixel[0] == pixel[1] && pixel[1] == pixel[2];
+    }
+};
+
+TEST_F(PictureLoaderTest, ForceGrayGraysBothThePreviewAndTheSource) {
+    console.pictureLoader().LoadPicture();
+    EXPECT_EQ(view.Get("SourceImg").picture, root / "sources/red.png");
+    EXPECT_EQ(view.Get("SourceImg").pictureTone, PictureTone::Colour);
+    EXPECT_FALSE(SourceIsGray());
+
+    console.values().SetFlag("CBForceGray", true);
+    console.pictureLoader().LoadPicture();
+    EXPECT_EQ(view.Get("SourceImg").pictureTone, PictureTone::Gray);
+    EXPECT_TRUE(SourceIsGray());
+    EXPECT_EQ(console.bitmaps().SourceBitmap.size(), cv::Size(30, 20));
+}
+
+TEST_F(PictureLoaderTest, AnUnreadablePictureLeavesThePreviousSourceInPlace) {
+    console.pictureLoader().LoadPicture();
+    const cv::Mat before = console.bitmaps().SourceBitmap.clone();
+    // The file turns into garbage after the list was filled.
+    std::ofstream(root / "sources/red.png") << "not a picture";
+    console.pictureLoader().LoadPicture();
+    ASSERT_EQ(console.bitmaps().SourceBitmap.size(), before.size());
+    EXPECT_EQ(cv::norm(console.bitmaps().SourceBitmap, before, cv::NORM_INF), 0.0);
+}
+
+}  // namespace
+}  // namespace tesselux
