@@ -1,0 +1,258 @@
+// The mosaic on the console: initiating, choosing a source, the size
+// labels, saving, and what the mosaic view paints.
+#include <QAbstractButton>
+#include <QAbstractSlider>
+#include <QAction>
+#include <QApplication>
+#include <QFileDialog>
+#include <QImage>
+#include <QLabel>
+#include <QListWidget>
+#include <QMessageBox>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+#include <filesystem>
+#include <fstream>
+
+#include <opencv2/imgcodecs.hpp>
+#include <opencv2/imgproc.hpp>
+
+#include "UiTests.h"
+#include "config/ControlValues.h"
+#include "dynamics/Console.h"
+#include "dynamics/MosaicDisplay.h"
+#include "ui/ConsoleApplication.h"
+#include "ui/MosaicView.h"
+#include "ui/TForm1.h"
+
+namespace tesselux::test {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// Runs `answer` on the modal dialog as soon as the event loop shows it.
+template <typename Dialog, typename Answer>
+void WhenShown(Answer answer) {
+    QTimer::singleShot(0, [answer] {
+        auto* dialog = qobject_cast<Dialog*>(QApplication::activeModalWidget());
+        if (dialog == nullptr) {
+            WhenShown<Dialog>(answer);  // not up yet
+            return;
+        }
+        answer(*dialog);
+    });
+}
+
+bool IsNear(const QColor& seen, const QColor& expected, int tolerance = 12) {
+    return std::abs(seen.red() - expected.red()) < tolerance &&
+           std::abs(seen.green() - expected.green()) < tolerance &&
+           std::abs(seen.blue() - expected.blue()) < tolerance;
+}
+
+}  // namespace
+
+class MosaicUiTest final : public QObject {
+    Q_OBJECT
+
+private:
+    // A workspace with a small library and two source pictures.
+    static KnownFolders Workspace(const QTemporaryDir& dir) {
+        const fs::path root = dir.path().toStdString();
+        fs::create_directories(root / "bin/Languages");
+        fs::copy_file(std::string(TESSELUX_SOURCE_DIR) + "/languages/English.lan",
+                      root / "bin/Languages/English.lan");
+        const fs::path ws = root / "ws";
+        for (const char* folder : {"Settings", "Library", "Sources"}) {
+            fs::create_directories(ws / folder);
+        }
+        for (int i = 0; i < 12; ++i) {
+            const cv::Mat picture(40, 40, CV_8UC3, cv::Scalar(i * 20, 250 - i * 20, 100));
+            cv::imwrite((ws / "Library" / ("p" + std::to_string(i) + ".jpg")).string(), picture);
+        }
+        cv::Mat party(120, 160, CV_8UC3, cv::Scalar(30, 90, 200));
+        cv::circle(party, cv::Point(80, 60), 40, cv::Scalar(220, 220, 40), cv::FILLED);
+        cv::imwrite((ws / "Sources" / "a-party.jpg").string(), party);
+        cv::imwrite((ws / "Sources" / "b-wedding.jpg").string(),
+                    cv::Mat(90, 60, CV_8UC3, cv::Scalar(200, 200, 200)));
+        std::ofstream((ws / "Settings" / "Tesselux.ini").string())
+            << "[Settings]\nPicture path=" << (ws / "Library").string()
+            << "\nSource path=" << (ws / "Sources").string() << "\n[Mosaic]\nAmount=16\nSize=24\n";
+        KnownFolders known;
+        known.program = (root / "bin").string();
+        known.workspaceOverride = ws.string();
+        return known;
+    }
+
+    template <typename T>
+    static T& Find(ConsoleApplication& program, const char* name) {
+        T* found = program.console().findChild<T*>(QLatin1String(name));
+        if (found == nullptr) {
+            qFatal("no control %s", name);
+        }
+        return *found;
+    }
+
+    static void Initiate(ConsoleApplication& program) {
+        Find<QAbstractButton>(program, "InitBtn").click();
+        QVERIFY(!program.mosaicView().MosaicRect().isEmpty());
+    }
+
+private slots:
+    void initiateIsIgnoredWhileTheDynamicsRun() {
+        QTemporaryDir dir;
+        ConsoleApplication program(Workspace(dir));
+        QVERIFY(program.Start());
+        QTRY_VERIFY(program.core().lifecycle().SetupDone);
+        program.core().dynamics().DynamicsRunning = true;
+        const auto logLines = program.core().log().Lines().size();
+
+        Find<QAbstractButton>(program, "InitBtn").click();
+        QVERIFY(program.mosaicView().MosaicRect().isEmpty());
+        QCOMPARE(program.core().log().Lines().size(), logLines);
+        QVERIFY(!Find<QAbstractButton>(program, "StartBtn").isEnabled());
+    }
+
+    void doubleClickingAnotherSourceAsksForANewInitiation() {
+        QTemporaryDir dir;
+        ConsoleApplication program(Workspace(dir));
+        QVERIFY(program.Start());
+        QTRY_VERIFY(program.core().lifecycle().SetupDone);
+        Initiate(program);
+        auto& start = Find<QAbstractButton>(program, "StartBtn");
+        QVERIFY(start.isEnabled());
+
+        auto& sources = Find<QListWidget>(program, "MultiSource");
+        QCOMPARE(sources.count(), 2);
+        sources.setCurrentRow(1);
+        emit sources.itemDoubleClicked(sources.item(1));
+        QVERIFY(!start.isEnabled());
+        QCOMPARE(program.core().selection().currentSource, 1);
+        QCOMPARE(program.core().bitmaps().SourceBitmap.size(), cv::Size(60, 90));
+    }
+
+    void shapeBarNamesTheShape_data() {
+        QTest::addColumn<int>("shape");
+        QTest::addColumn<QString>("label");
+        QTest::newRow("4:3") << 134 << "Landscape 4:3";
+        QTest::newRow("no ratio name") << 133 << "Landscape 1.33";
+        QTest::newRow("square") << 100 << "Square 1:1";
+        QTest::newRow("9:16") << 56 << "Portrait 9:16";
+    }
+
+    void shapeBarNamesTheShape() {
+        QFETCH(int, shape);
+        QFETCH(QString, label);
+        QTemporaryDir dir;
+        ConsoleApplication program(Workspace(dir));
+        QVERIFY(program.Start());
+        QTRY_VERIFY(program.core().lifecycle().SetupDone);
+        Find<QAbstractSlider>(program, "ShapeBar").setValue(shape);
+        QCOMPARE(Find<QLabel>(program, "Label17").text(), label);
+        QVERIFY(Find<QLabel>(program, "Label28").text().startsWith("Mosaic size (pixels): "));
+    }
+
+    void savingTheMosaicWritesTheChosenType_data() {
+        QTest::addColumn<QString>("filter");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("written");
+        QTest::addColumn<QByteArray>("signature");
+        QTest::newRow("bitmap") << "(*.bmp)"
+                                << "gala.jpg"
+                                << "gala.bmp" << QByteArray("BM");
+        QTest::newRow("jpeg") << "(*.jpg)"
+                              << "gala.bmp"
+                              << "gala.jpg" << QByteArray::fromHex("ffd8ff");
+    }
+
+    void savingTheMosaicWritesTheChosenType() {
+        QFETCH(QString, filter);
+        QFETCH(QString, typed);
+        QFETCH(QString, written);
+        QFETCH(QByteArray, signature);
+        QTemporaryDir dir;
+        ConsoleApplication program(Workspace(dir));
+        QVERIFY(program.Start());
+        QTRY_VERIFY(program.core().lifecycle().SetupDone);
+        Initiate(program);
+
+        const QString target = dir.filePath(typed);
+        WhenShown<QFileDialog>([filter, target](QFileDialog& dialog) {
+            for (const QString& name : dialog.nameFilters()) {
+                if (name.endsWith(filter)) {
+                    dialog.selectNameFilter(name);
+                }
+            }
+            dialog.selectFile(target);
+            static_cast<QDialog&>(dialog).accept();
+        });
+        program.console().findChild<QAction*>("Savemosaic1")->trigger();
+
+        QFile file(dir.filePath(written));
+        QVERIFY2(file.open(QIODevice::ReadOnly), qPrintable(written));
+        QVERIFY(file.read(signature.size()) == signature);
+        QVERIFY(!QFile::exists(target));
+        const cv::Mat shown = program.mosaicView().Snapshot();
+        QCOMPARE(QImage(dir.filePath(written)).size(), QSize(shown.cols, shown.rows));
+    }
+
+    void aFailedSaveIsReported() {
+        QTemporaryDir dir;
+        ConsoleApplication program(Workspace(dir));
+        QVERIFY(program.Start());
+        QTRY_VERIFY(program.core().lifecycle().SetupDone);
+        Initiate(program);
+        const QString target = dir.filePath("missing-folder/gala.jpg");
+        WhenShown<QFileDialog>([target](QFileDialog& dialog) {
+            dialog.selectFile(target);
+            static_cast<QDialog&>(dialog).accept();
+        });
+        QString error;
+        WhenShown<QMessageBox>([&error](QMessageBox& box) {
+            error = box.text();
+            box.button(QMessageBox::Ok)->click();
+        });
+        program.console().findChild<QAction*>("Savemosaic1")->trigger();
+        QVERIFY2(error.contains("gala.jpg"), qPrintable(error));
+    }
+
+    // The view keeps the mosaic's shape at 0.98 of the fitting size on the
+    // background colour, and the photo layer blends over it.
+    void viewFitsTheMosaicAndBlendsThePhotoLayer() {
+        MosaicView view;
+        view.resize(400, 400);
+        view.SetBackground(0x00FF0000);  // blue, stored as $00BBGGRR
+        view.ShowMosaic(cv::Mat(100, 200, CV_8UC3, cv::Scalar(0, 0, 255)));
+        QCOMPARE(view.MosaicRect(), QRectF(4, 102, 392, 196));
+
+        const auto pixel = [&view](int x, int y) { return view.grab().toImage().pixelColor(x, y); };
+        QVERIFY(IsNear(pixel(200, 200), Qt::red));
+        QVERIFY(IsNear(pixel(200, 50), Qt::blue));
+        QVERIFY(IsNear(pixel(1, 200), Qt::blue));
+
+        PhotoLayer layer;
+        layer.bitmap = cv::Mat(10, 10, CV_8UC4, cv::Scalar(0, 255, 0, 255));
+        layer.rect = cv::Rect2d(50, 25, 100, 50);  // mosaic pixels
+        layer.alpha = 1.0;
+        layer.visible = true;
+        view.SetPhotoLayer(layer);
+        QVERIFY(IsNear(pixel(200, 200), Qt::green));
+        QVERIFY(IsNear(pixel(60, 200), Qt::red));
+
+        layer.alpha = 0.5;
+        view.SetPhotoLayer(layer);
+        QVERIFY(IsNear(pixel(200, 200), QColor(127, 128, 0), 4));
+
+        layer.visible = false;
+        view.SetPhotoLayer(layer);
+        QVERIFY(IsNear(pixel(200, 200), Qt::red));
+    }
+};
+
+UI_TEST(MosaicUiTest);
+
+}  // namespace tesselux::test
+
+#include "MosaicUiTest.moc"
