@@ -51,6 +51,7 @@ int main(int argc, char** argv) {
     const double rescale = Milliseconds(Clock::now() - start);
 
     const cv::Mat photo(900, 1200, CV_8UC3, cv::Scalar(40, 160, 220));
+    const cv::Mat second(900, 1200, CV_8UC3, cv::Scalar(200, 60, 20));
     QImage frame(1920, 1080, QImage::Format_RGB32);
     {
         QPainter painter(&frame);
@@ -60,13 +61,15 @@ int main(int argc, char** argv) {
     // A photo the size of a few cells shrinking along a diagonal, as a flight
     // draws it: each frame repaints the old and the new place of the layer.
     constexpr int kFrames = 300;
+    double first = 0;
     double worst = 0;
     double total = 0;
     QRectF previous;
     for (int i = 0; i < kFrames; ++i) {
         const double t = static_cast<double>(i) / kFrames;
         tesselux::PhotoLayer layer;
-        layer.bitmap = photo;
+        // The first frame brings a photo the view has not seen.
+        layer.bitmap = i == 0 ? second : photo;
         layer.visible = true;
         layer.alpha = 0.9;
         const double width = 2400 * (1 - t) + 48 * t;
@@ -81,22 +84,30 @@ int main(int argc, char** argv) {
             view.render(&painter, dirty.boundingRect().topLeft(), dirty);
         }
         const double elapsed = Milliseconds(Clock::now() - start);
-        worst = std::max(worst, elapsed);
-        total += elapsed;
+        // The first frame also prepares the new photo once.
+        if (i == 0) {
+            first = elapsed;
+        } else {
+            worst = std::max(worst, elapsed);
+            total += elapsed;
+        }
         previous = now;
     }
 
     // One cell painted over, as a finished flight does.
     start = Clock::now();
-    cv::rectangle(mosaic, cv::Rect(48 * 10, 64 * 10, 48, 64), cv::Scalar(255, 255, 255), cv::FILLED);
+    cv::rectangle(mosaic, cv::Rect(48 * 10, 64 * 10, 48, 64), cv::Scalar(255, 255, 255),
+                  cv::FILLED);
     view.MosaicChanged(cv::Rect(48 * 10, 64 * 10, 48, 64));
     const double cell = Milliseconds(Clock::now() - start);
 
     std::printf("mosaic %dx%d (%d cells) in a 1920x1080 view\n", mosaic.cols, mosaic.rows,
                 kColumns * kRows);
     std::printf("full rescale after a new mosaic: %.1f ms\n", rescale);
-    std::printf("layer-only frame: mean %.2f ms, worst %.2f ms over %d frames (goal < 5 ms)\n",
-                total / kFrames, worst, kFrames);
+    std::printf("first frame of a new %dx%d photo: %.2f ms\n", photo.cols, photo.rows, first);
+    std::printf(
+        "layer-only frame: mean %.2f ms, worst %.2f ms over the next %d frames (goal < 5 ms)\n",
+        total / (kFrames - 1), worst, kFrames - 1);
     std::printf("one cell painted into the display copy: %.2f ms\n", cell);
     return 0;
 }

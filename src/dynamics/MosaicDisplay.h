@@ -11,6 +11,9 @@ namespace tesselux {
 // its master opacity (0..1).
 struct PhotoLayer {
     cv::Mat bitmap;  // 24-bit or 32-bit
+    // Whoever draws into `bitmap` in place counts this up, so the view knows
+    // its prepared copy is stale; a new bitmap is noticed by itself.
+    std::uint64_t revision = 0;
     cv::Rect2d rect;
     double alpha = 1.0;
     bool visible = false;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include <QPaintEvent>
 #include <QPainter>
@@ -15,7 +16,8 @@ QImage ImageView(const cv::Mat& bitmap) {
         return {};
     }
     const auto format = bitmap.type() == CV_8UC4 ? QImage::Format_ARGB32 : QImage::Format_BGR888;
-    return QImage(bitmap.data, bitmap.cols, bitmap.rows, static_cast<qsizetype>(bitmap.step), format);
+    return QImage(bitmap.data, bitmap.cols, bitmap.rows, static_cast<qsizetype>(bitmap.step),
+                  format);
 }
 
 MosaicView::MosaicView(QWidget* parent) : QWidget(parent) {
@@ -50,14 +52,42 @@ void MosaicView::SetBackground(std::uint32_t colour) {
 
 void MosaicView::SetPhotoLayer(const PhotoLayer& layer) {
     const QRect before = LayerBounds();
-    layer_ = layer;
-    layerImage_ = ImageView(layer_.bitmap);
+    const PhotoLayer previous = std::exchange(layer_, layer);
+    PrepareLayerImage(previous);
     update(before.united(LayerBounds()));
 }
 
+void MosaicView::PrepareLayerImage(const PhotoLayer& previous) {
+    const cv::Mat& now = layer_.bitmap;
+    const cv::Mat& was = previous.bitmap;
+    const bool same = now.data == was.data && now.size() == was.size() &&
+                      now.type() == was.type() && now.step == was.step &&
+                      layer_.revision == previous.revision && !layerImage_.isNull();
+    if (same) {
+        return;
+    }
+    // Premultiplied (or opaque) 32-bit pixels are what the raster painter
+    // blends without converting first.
+    if (now.empty()) {
+        layerImage_ = QImage();
+    } else if (now.channels() == 4) {
+        layerImage_ = ImageView(now).convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    } else {
+        // OpenCV widens 24-bit rows several times faster than QImage does;
+        // photos of one camera share a size, so the buffer is reused.
+        if (layerImage_.size() != QSize(now.cols, now.rows) ||
+            layerImage_.format() != QImage::Format_RGB32) {
+            layerImage_ = QImage(now.cols, now.rows, QImage::Format_RGB32);
+        }
+        cv::Mat wide(now.rows, now.cols, CV_8UC4, layerImage_.bits(),
+                     static_cast<std::size_t>(layerImage_.bytesPerLine()));
+        cv::cvtColor(now, wide, cv::COLOR_BGR2BGRA);
+    }
+}
+
 QRectF MosaicView::ToView(const cv::Rect2d& area) const {
-    return QRectF(target_.x() + area.x * scale_, target_.y() + area.y * scale_,
-                  area.width * scale_, area.height * scale_);
+    return QRectF(target_.x() + area.x * scale_, target_.y() + area.y * scale_, area.width * scale_,
+                  area.height * scale_);
 }
 
 QRect MosaicView::LayerBounds() const {
@@ -84,8 +114,8 @@ void MosaicView::Rescale() {
     scale_ = fit * kFill;
     const QSize size(std::max(1, static_cast<int>(std::lround(mosaic_.cols * scale_))),
                      std::max(1, static_cast<int>(std::lround(mosaic_.rows * scale_))));
-    target_ = QRectF((width() - size.width()) / 2.0, (height() - size.height()) / 2.0,
-                     size.width(), size.height());
+    target_ = QRectF((width() - size.width()) / 2.0, (height() - size.height()) / 2.0, size.width(),
+                     size.height());
     // Recompute the scale from the whole-pixel size so areas map exactly.
     scale_ = static_cast<double>(size.width()) / mosaic_.cols;
     cv::Mat scaled;
@@ -108,8 +138,10 @@ void MosaicView::RescaleArea(const cv::Rect& area) {
                             cv::Rect(0, 0, mosaic_.cols, mosaic_.rows);
     const int left = static_cast<int>(std::floor(source.x * scale_));
     const int top = static_cast<int>(std::floor(source.y * scale_));
-    const int right = std::min(display_.width(), static_cast<int>(std::ceil(source.br().x * scale_)));
-    const int bottom = std::min(display_.height(), static_cast<int>(std::ceil(source.br().y * scale_)));
+    const int right =
+        std::min(display_.width(), static_cast<int>(std::ceil(source.br().x * scale_)));
+    const int bottom =
+        std::min(display_.height(), static_cast<int>(std::ceil(source.br().y * scale_)));
     if (right <= left || bottom <= top) {
         return;
     }
@@ -150,7 +182,8 @@ cv::Mat MosaicView::Snapshot() const {
             painter.setRenderHint(QPainter::SmoothPixmapTransform);
             painter.setOpacity(std::clamp(layer_.alpha, 0.0, 1.0));
             painter.drawImage(
-                QRectF(layer_.rect.x, layer_.rect.y, layer_.rect.width, layer_.rect.height), layerImage_);
+                QRectF(layer_.rect.x, layer_.rect.y, layer_.rect.width, layer_.rect.height),
+                layerImage_);
         }
         const QImage painted = canvas.convertToFormat(QImage::Format_BGR888);
         for (int row = 0; row < shown.rows; ++row) {

@@ -41,6 +41,7 @@ private:
     void Rescale();
     void RescaleArea(const cv::Rect& area);
     QRect LayerBounds() const;
+    void PrepareLayerImage(const PhotoLayer& previous);
 
     cv::Mat mosaic_;
     QImage display_;  // the mosaic at display size
@@ -48,6 +49,8 @@ private:
     double scale_ = 0;
     QColor background_{Qt::black};
     PhotoLayer layer_;
+    // The layer's bitmap in the painter's own pixel format, converted once
+    // per bitmap rather than on every frame of a flight.
     QImage layerImage_;
 };
 

@@ -241,6 +241,14 @@ private slots:
         QVERIFY(IsNear(pixel(200, 200), Qt::green));
         QVERIFY(IsNear(pixel(60, 200), Qt::red));
 
+        // Drawing into the same bitmap shows once the revision says so.
+        layer.bitmap.setTo(cv::Scalar(255, 255, 255, 255));
+        ++layer.revision;
+        view.SetPhotoLayer(layer);
+        QVERIFY(IsNear(pixel(200, 200), Qt::white));
+        layer.bitmap.setTo(cv::Scalar(0, 255, 0, 255));
+        ++layer.revision;
+
         layer.alpha = 0.5;
         view.SetPhotoLayer(layer);
         QVERIFY(IsNear(pixel(200, 200), QColor(127, 128, 0), 4));
