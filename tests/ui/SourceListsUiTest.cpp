@@ -332,19 +332,24 @@ private slots:
         const auto centre = [&preview] {
             return preview.pixmap().toImage().pixelColor(preview.pixmap().rect().center());
         };
-        QTRY_VERIFY(IsNear(centre(), Qt::red));
+        // The console starts on a source picked at random.
+        const QColor colours[] = {Qt::red, Qt::green, Qt::blue, Qt::yellow};
+        const QColor colour = colours[program.core().selection().currentSource];
+        QTRY_VERIFY(IsNear(centre(), colour));
         auto& start = Find<QPushButton>(program, "StartBtn");
         start.setEnabled(true);
 
         Find<QCheckBox>(program, "CBForceGray").click();
-        // Red becomes the intensity 0.299 x 255 in all three channels.
-        QTRY_VERIFY(IsNear(centre(), QColor(76, 76, 76)));
+        // The intensity 0.299 R + 0.587 G + 0.114 B in all three channels.
+        const int level =
+            qRound(0.299 * colour.red() + 0.587 * colour.green() + 0.114 * colour.blue());
+        QTRY_VERIFY(IsNear(centre(), QColor(level, level, level)));
         QVERIFY(!start.isEnabled());
         const cv::Vec3b pixel = program.core().bitmaps().SourceBitmap.at<cv::Vec3b>(0, 0);
         QVERIFY(pixel[0] == pixel[1] && pixel[1] == pixel[2]);
 
         Find<QCheckBox>(program, "CBForceGray").click();
-        QTRY_VERIFY(IsNear(centre(), Qt::red));
+        QTRY_VERIFY(IsNear(centre(), colour));
     }
 
     void thumbnailsArriveAndUnreadableFilesShowAPlaceholder() {
