@@ -113,7 +113,7 @@ bool SourceLists::FillSources() {
     selection_.sourceTicks.assign(sourceFiles_.size(), true);
     view_.SetTicks(kMultiSource, selection_.sourceTicks);
     selection_.currentSource = Random(SourceCount());
-    view_.SelectItem(kMultiSource, selection_.currentSource);
+    SelectSource(selection_.currentSource);
     return true;
 }
 
@@ -251,7 +251,7 @@ void SourceLists::MultiSourceMouseUp() {
     dialogs_.Warning(texts_.Text(150) + "\r" + texts_.Text(151));
     selection_.sourceTicks.front() = true;
     ShowSourceTicks(true, true);
-    view_.SelectItem(kMultiSource, 0);
+    SelectSource(0);
     selection_.currentSource = 0;
 }
 
@@ -286,6 +286,7 @@ void SourceLists::MultiSourceDblClick(int selected) {
         return;
     }
     selection_.currentSource = selected;
+    selectedSource_ = selected;
     view_.SetEnabled("StartBtn", false);
     if (hooks.loadPicture) {
         hooks.loadPicture();
@@ -298,7 +299,21 @@ bool SourceLists::IsPlayable(int videoLine) const {
            FileExtension(commercialFiles_[static_cast<std::size_t>(videoLine)]) == ".avi";
 }
 
+void SourceLists::SelectSource(int position) {
+    selectedSource_ = position;
+    view_.SelectItem(kMultiSource, position);
+}
+
+int SourceLists::SelectedSource() const {
+    return Inside(selectedSource_, sourceFiles_.size()) ? selectedSource_
+                                                        : selection_.currentSource;
+}
+
 void SourceLists::SourceBoxClick(const std::string& list, int position) {
+    if (list == kMultiSource) {
+        selectedSource_ = position;
+        return;
+    }
     const bool video = list == kVideoBox;
     const std::vector<std::string>& files = video ? commercialFiles_ : sourceFiles_;
     if ((!video && list != kSourceBox) || !Inside(position, files.size())) {
@@ -363,7 +378,7 @@ void SourceLists::CheckStatesApplied(bool startupFinished) {
         view_.SelectItem(kMultiVideo, selection_.commercialIndex);
     }
     view_.SetEnabled("StartBtn", false);
-    view_.SelectItem(kMultiSource, selection_.currentSource);
+    SelectSource(selection_.currentSource);
     if (startupFinished && !CurrentSourcePath().empty() && hooks.loadPicture) {
         hooks.loadPicture();
     }

@@ -102,8 +102,12 @@ public:
     void MultiSourceDblClick(int selected);
     void SourceBoxDoubleClick(int selected) { MultiSourceDblClick(selected); }
     // Click on a line of "SourceBox" or "VideoBox": its picture in the
-    // previewer, and the player button for an ".avi" commercial.
+    // previewer, and the player button for an ".avi" commercial. A click on
+    // a "MultiSource" thumbnail only selects it.
     void SourceBoxClick(const std::string& list, int position);
+    // The selected thumbnail of "MultiSource", or the current source when
+    // none was picked.
+    int SelectedSource() const;
     // Double click on a line of "VideoBox": plays an ".avi" commercial.
     void VideoBoxDoubleClick(int position);
     // A click on the player button at `x` of its `width`.
@@ -137,6 +141,7 @@ public:
                                                const std::string& extensions);
 
 private:
+    void SelectSource(int position);
     bool FillSources();
     bool LoadColourSample();
     void FillCommercials();
@@ -161,6 +166,7 @@ private:
     std::vector<std::string> maskFiles_;
     int currentFrame_ = -1;
     int currentMask_ = -1;
+    int selectedSource_ = -1;  // the thumbnail last clicked or selected
     int previewedVideo_ = -1;  // the "VideoBox" line last shown in the previewer
 };
 

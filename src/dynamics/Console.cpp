@@ -32,11 +32,11 @@ void Console::WireSourceLists() {
     settings_.checkStatesApplied = [this] {
         sourceLists_.CheckStatesApplied(lifecycle_.FormReady);
     };
-    // "Force source picture to grayscale" reloads the current source as a
+    // "Force source picture to grayscale" loads the selected thumbnail as a
     // double click on it would; not while the settings are being read.
     values_.AddListener([this](const std::string& name) {
         if (name == "CBForceGray" && lifecycle_.SetupDone) {
-            sourceLists_.MultiSourceDblClick(selection_.currentSource);
+            sourceLists_.MultiSourceDblClick(sourceLists_.SelectedSource());
         }
     });
 }
@@ -44,8 +44,8 @@ void Console::WireSourceLists() {
 void Console::WireLabelHandlers() {
     // The value labels follow their controls, whoever changes them.
     static const std::set<std::string> kLabelled = {
-        "Qbar",     "DistBar", "RelaxBar", "ColBar2", "BlendBar2", "StartSizeBar", "BlendBar",
-        "ShowBar",  "FlyBar",  "SleepBar", "WaitBar", "BoothBar",  "PictBar",      "ComBar"};
+        "Qbar",    "DistBar", "RelaxBar", "ColBar2", "BlendBar2", "StartSizeBar", "BlendBar",
+        "ShowBar", "FlyBar",  "SleepBar", "WaitBar", "BoothBar",  "PictBar",      "ComBar"};
     values_.AddListener([this](const std::string& name) {
         if (kLabelled.count(name) == 0) {
             return;
@@ -66,10 +66,9 @@ void Console::DefineCycleTimers() {
         int intervalMs;
     };
     constexpr TimerDefault kTimers[] = {
-        {"BlendTimer", 30},   {"ShowTimer", 200},     {"FlyTimer", 30},
-        {"SleepTimer", 200},  {"FlyTimerOut", 30},    {"ShowTimerOut", 200},
-        {"BlendTimerOut", 30}, {"fpsTimer", 1000},    {"NewTimer", 2000},
-        {"WaitTimer", 200},   {"ComTimer", 1000},     {"PictTimer", 200},
+        {"BlendTimer", 30},  {"ShowTimer", 200},    {"FlyTimer", 30},      {"SleepTimer", 200},
+        {"FlyTimerOut", 30}, {"ShowTimerOut", 200}, {"BlendTimerOut", 30}, {"fpsTimer", 1000},
+        {"NewTimer", 2000},  {"WaitTimer", 200},    {"ComTimer", 1000},    {"PictTimer", 200},
         {"PosTimer", 250},
     };
     for (const auto& timer : kTimers) {

@@ -64,5 +64,19 @@ TEST_F(PictureLoaderTest, AnUnreadablePictureLeavesThePreviousSourceInPlace) {
     EXPECT_EQ(cv::norm(console.bitmaps().SourceBitmap, before, cv::NORM_INF), 0.0);
 }
 
+TEST_F(PictureLoaderTest, TickingForceGrayLoadsTheClickedThumbnail) {
+    cv::imwrite(root / "sources/sea.png", cv::Mat(40, 50, CV_8UC3, cv::Scalar(200, 90, 10)));
+    console.sourceLists().SourcesInit();
+    console.lifecycle().SetupDone = true;
+    view.SetEnabled("StartBtn", true);
+
+    console.sourceLists().SourceBoxClick("MultiSource", 1);  // "sea.png"
+    console.values().SetFlag("CBForceGray", true);
+    EXPECT_EQ(console.selection().currentSource, 1);
+    EXPECT_EQ(console.bitmaps().SourceBitmap.size(), cv::Size(50, 40));
+    EXPECT_TRUE(SourceIsGray());
+    EXPECT_FALSE(view.Get("StartBtn").enabled);
+}
+
 }  // namespace
 }  // namespace tesselux
