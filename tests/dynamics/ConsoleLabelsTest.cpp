@@ -12,9 +12,9 @@ TEST(TimerFormat, SecondsAndMinutes) {
     const struct {
         float seconds;
         const char* text;
-    } cases[] = {{0, "0.0 sec"},   {9.5f, "9.5 sec"},  {10, "10 sec"},     {10.5f, "10 sec"},
-                 {60, "60 sec"},   {60.5f, "1 min"},   {90.5f, "1:30 min"}, {61, "1:01 min"},
-                 {600, "10 min"},  {7205, "120:05 min"}};
+    } cases[] = {{0, "0.0 sec"},  {9.5f, "9.5 sec"},   {10, "10 sec"},      {10.5f, "10 sec"},
+                 {60, "60 sec"},  {60.5f, "1 min"},    {90.5f, "1:30 min"}, {61, "1:01 min"},
+                 {600, "10 min"}, {7205, "120:05 min"}};
     for (const auto& c : cases) {
         EXPECT_EQ(TimerFormat(c.seconds), c.text) << c.seconds;
     }

@@ -4,24 +4,17 @@
 
 #include <opencv2/imgcodecs.hpp>
 
-#include "common/fakes/RecordingConsoleView.h"
-#include "common/fakes/ScriptedDialogs.h"
-#include "common/fakes/VirtualTimers.h"
 #include "dynamics/Console.h"
 #include "dynamics/Lifecycle.h"
+#include "support/FakePorts.h"
 #include "support/TempFolder.h"
 
 namespace tesselux {
 namespace {
 
-class LifecycleTest : public ::testing::Test {
+class LifecycleTest : public ::testing::Test, protected testing::FakePorts {
 protected:
     testing::TempFolder root;
-    VirtualClock clock{1'797'000'000'000};
-    VirtualTimers timers{clock};
-    ScriptedDialogs dialogs;
-    RecordingConsoleView view;
-    RecordingAppControl app;
     std::unique_ptr<Console> console;
     std::unique_ptr<Lifecycle> lifecycle;
     int settingsWrites = 0;
@@ -30,7 +23,7 @@ protected:
         KnownFolders known;
         known.program = root / "bin";
         known.workspaceOverride = workspace;
-        console = std::make_unique<Console>(Ports{clock, timers, dialogs, view, app}, known);
+        console = std::make_unique<Console>(ports(), known);
         lifecycle = std::make_unique<Lifecycle>(*console);
         lifecycle->writeSettings = [this] {
             ++settingsWrites;
@@ -72,7 +65,7 @@ TEST_F(LifecycleTest, FreshWorkspaceStartsWithDefaultsAndAStartedLog) {
     EXPECT_FALSE(view.Get("TabSource2").visible);
     EXPECT_EQ(view.Get("Label3").text, "Quality: 90");
     EXPECT_EQ(console->dynamics().SavedPause, 20);
-    EXPECT_EQ(timers.Interval("FlyTimer"), 67);    // 1000 / 15 frames per second
+    EXPECT_EQ(timers.Interval("FlyTimer"), 67);  // 1000 / 15 frames per second
     EXPECT_EQ(timers.Interval("BlendTimer"), 33);
     EXPECT_FALSE(timers.IsEnabled("NewTimer"));
     // No languages folder beside the program: warned, and English throughout.
@@ -129,8 +122,7 @@ TEST_F(LifecycleTest, ExitAnsweredNoChangesNothing) {
     ASSERT_TRUE(lifecycle->FormCreate());
     lifecycle->ExitApplication();
     EXPECT_FALSE(lifecycle->FormCloseQuery());
-    EXPECT_EQ(dialogs.Texts("confirm"),
-              (std::vector<std::string>(2, Lifecycle::kCloseQuestion)));
+    EXPECT_EQ(dialogs.Texts("confirm"), (std::vector<std::string>(2, Lifecycle::kCloseQuestion)));
     EXPECT_FALSE(app.Terminated());
     EXPECT_EQ(settingsWrites, 0);
 }

@@ -2,13 +2,11 @@
 
 #include <opencv2/imgcodecs.hpp>
 
-#include "common/fakes/RecordingConsoleView.h"
-#include "common/fakes/ScriptedDialogs.h"
-#include "common/fakes/VirtualTimers.h"
 #include "config/ApplyInterfaceTexts.h"
 #include "dynamics/Console.h"
 #include "dynamics/MosaicDisplay.h"
 #include "dynamics/MosaicInitiator.h"
+#include "support/FakePorts.h"
 #include "support/TempFolder.h"
 
 namespace tesselux {
@@ -30,15 +28,10 @@ public:
     std::uint32_t background = 0xFFFFFFFF;
 };
 
-class MosaicInitiatorTest : public ::testing::Test {
+class MosaicInitiatorTest : public ::testing::Test, protected testing::FakePorts {
 protected:
     testing::TempFolder root;
-    VirtualClock clock{1'797'000'000'000};
-    VirtualTimers timers{clock};
-    ScriptedDialogs dialogs;
-    RecordingConsoleView view;
-    RecordingAppControl app;
-    Console console{Ports{clock, timers, dialogs, view, app}, KnownFolders{}};
+    Console console{ports(), KnownFolders{}};
     RecordingDisplay display;
     MosaicInitiator initiator{console, display};
 

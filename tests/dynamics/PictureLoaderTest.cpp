@@ -4,26 +4,19 @@
 
 #include <opencv2/imgcodecs.hpp>
 
-#include "common/fakes/RecordingConsoleView.h"
-#include "common/fakes/ScriptedDialogs.h"
-#include "common/fakes/VirtualTimers.h"
 #include "config/ApplyInterfaceTexts.h"
 #include "dynamics/Console.h"
+#include "support/FakePorts.h"
 #include "support/TempFolder.h"
 
 namespace tesselux {
 namespace {
 
 // A console whose source folder holds one strongly coloured picture.
-class PictureLoaderTest : public ::testing::Test {
+class PictureLoaderTest : public ::testing::Test, protected testing::FakePorts {
 protected:
     testing::TempFolder root;
-    VirtualClock clock{1'797'000'000'000};
-    VirtualTimers timers{clock};
-    ScriptedDialogs dialogs;
-    RecordingConsoleView view;
-    RecordingAppControl app;
-    Console console{Ports{clock, timers, dialogs, view, app}, KnownFolders{}};
+    Console console{ports(), KnownFolders{}};
 
     PictureLoaderTest() {
         console.texts() = InterfaceTexts::BuiltInEnglish();

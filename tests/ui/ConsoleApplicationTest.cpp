@@ -1,8 +1,8 @@
 #include <QAbstractButton>
 #include <QAbstractSlider>
+#include <QApplication>
 #include <QLabel>
 #include <QMenu>
-#include <QApplication>
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QSignalSpy>
@@ -158,7 +158,8 @@ private slots:
         QCOMPARE(program.console().findChild<QLabel*>("Label28")->text(),
                  QString("Mosaic size (pixels): 384 x 288"));
         // The view is what the audience sees: look at it.
-        const QString shot = QDir(QCoreApplication::applicationDirPath()).filePath("mosaic-view.png");
+        const QString shot =
+            QDir(QCoreApplication::applicationDirPath()).filePath("mosaic-view.png");
         program.mosaicView().grab().save(shot);
         AnswerNextMessageBox(QMessageBox::Yes, nullptr);
         program.console().close();

@@ -291,7 +291,8 @@ private slots:
     // the first paint agrees with the values the core reads.
     void settingControlsStartAsTheCoreTableSays() {
         for (const ControlDefinition& definition : ConsoleControlTable()) {
-            const QString name = QString::fromLatin1(definition.name.data(), definition.name.size());
+            const QString name =
+                QString::fromLatin1(definition.name.data(), definition.name.size());
             if (IsPlainValue(definition.name)) {
                 continue;
             }
@@ -306,22 +307,23 @@ private slots:
                 }
                 case ControlKind::Integer:
                     if (auto* bar = qobject_cast<QAbstractSlider*>(control)) {
-                        QCOMPARE(
-                            QList<int>({bar->minimum(), bar->maximum(), bar->value()}),
-                            QList<int>({int(definition.minimum), int(definition.maximum), int(definition.initial)}));
+                        QCOMPARE(QList<int>({bar->minimum(), bar->maximum(), bar->value()}),
+                                 QList<int>({int(definition.minimum), int(definition.maximum),
+                                             int(definition.initial)}));
                     } else {
                         auto* spin = qobject_cast<QSpinBox*>(control);
                         QVERIFY2(spin != nullptr, qPrintable(name));
-                        QCOMPARE(
-                            QList<int>({spin->minimum(), spin->maximum(), spin->value()}),
-                            QList<int>({int(definition.minimum), int(definition.maximum), int(definition.initial)}));
+                        QCOMPARE(QList<int>({spin->minimum(), spin->maximum(), spin->value()}),
+                                 QList<int>({int(definition.minimum), int(definition.maximum),
+                                             int(definition.initial)}));
                     }
                     break;
                 case ControlKind::Real: {
                     auto* spin = qobject_cast<QDoubleSpinBox*>(control);
                     QVERIFY2(spin != nullptr, qPrintable(name));
                     QCOMPARE(QList<double>({spin->minimum(), spin->maximum(), spin->value()}),
-                             QList<double>({definition.minimum, definition.maximum, definition.initial}));
+                             QList<double>(
+                                 {definition.minimum, definition.maximum, definition.initial}));
                     break;
                 }
                 case ControlKind::ListPosition: {

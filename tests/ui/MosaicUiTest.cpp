@@ -19,6 +19,7 @@
 #include <opencv2/imgcodecs.hpp>
 #include <opencv2/imgproc.hpp>
 
+#include "UiHelpers.h"
 #include "UiTests.h"
 #include "config/ControlValues.h"
 #include "dynamics/Console.h"
@@ -30,29 +31,6 @@
 namespace tesselux::test {
 
 namespace fs = std::filesystem;
-
-namespace {
-
-// Runs `answer` on the modal dialog as soon as the event loop shows it.
-template <typename Dialog, typename Answer>
-void WhenShown(Answer answer) {
-    QTimer::singleShot(0, [answer] {
-        auto* dialog = qobject_cast<Dialog*>(QApplication::activeModalWidget());
-        if (dialog == nullptr) {
-            WhenShown<Dialog>(answer);  // not up yet
-            return;
-        }
-        answer(*dialog);
-    });
-}
-
-bool IsNear(const QColor& seen, const QColor& expected, int tolerance = 12) {
-    return std::abs(seen.red() - expected.red()) < tolerance &&
-           std::abs(seen.green() - expected.green()) < tolerance &&
-           std::abs(seen.blue() - expected.blue()) < tolerance;
-}
-
-}  // namespace
 
 class MosaicUiTest final : public QObject {
     Q_OBJECT
@@ -86,17 +64,8 @@ private:
         return known;
     }
 
-    template <typename T>
-    static T& Find(ConsoleApplication& program, const char* name) {
-        T* found = program.console().findChild<T*>(QLatin1String(name));
-        if (found == nullptr) {
-            qFatal("no control %s", name);
-        }
-        return *found;
-    }
-
     static void Initiate(ConsoleApplication& program) {
-        Find<QAbstractButton>(program, "InitBtn").click();
+        FindControl<QAbstractButton>(program, "InitBtn").click();
         QVERIFY(!program.mosaicView().MosaicRect().isEmpty());
     }
 
@@ -109,10 +78,10 @@ private slots:
         program.core().dynamics().DynamicsRunning = true;
         const auto logLines = program.core().log().Lines().size();
 
-        Find<QAbstractButton>(program, "InitBtn").click();
+        FindControl<QAbstractButton>(program, "InitBtn").click();
         QVERIFY(program.mosaicView().MosaicRect().isEmpty());
         QCOMPARE(program.core().log().Lines().size(), logLines);
-        QVERIFY(!Find<QAbstractButton>(program, "StartBtn").isEnabled());
+        QVERIFY(!FindControl<QAbstractButton>(program, "StartBtn").isEnabled());
     }
 
     void doubleClickingAnotherSourceAsksForANewInitiation() {
@@ -121,10 +90,10 @@ private slots:
         QVERIFY(program.Start());
         QTRY_VERIFY(program.core().lifecycle().SetupDone);
         Initiate(program);
-        auto& start = Find<QAbstractButton>(program, "StartBtn");
+        auto& start = FindControl<QAbstractButton>(program, "StartBtn");
         QVERIFY(start.isEnabled());
 
-        auto& sources = Find<QListWidget>(program, "MultiSource");
+        auto& sources = FindControl<QListWidget>(program, "MultiSource");
         QCOMPARE(sources.count(), 2);
         sources.setCurrentRow(1);
         emit sources.itemDoubleClicked(sources.item(1));
@@ -149,9 +118,10 @@ private slots:
         ConsoleApplication program(Workspace(dir));
         QVERIFY(program.Start());
         QTRY_VERIFY(program.core().lifecycle().SetupDone);
-        Find<QAbstractSlider>(program, "ShapeBar").setValue(shape);
-        QCOMPARE(Find<QLabel>(program, "Label17").text(), label);
-        QVERIFY(Find<QLabel>(program, "Label28").text().startsWith("Mosaic size (pixels): "));
+        FindControl<QAbstractSlider>(program, "ShapeBar").setValue(shape);
+        QCOMPARE(FindControl<QLabel>(program, "Label17").text(), label);
+        QVERIFY(
+            FindControl<QLabel>(program, "Label28").text().startsWith("Mosaic size (pixels): "));
     }
 
     void savingTheMosaicWritesTheChosenType_data() {

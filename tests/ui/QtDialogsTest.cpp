@@ -9,24 +9,11 @@
 #include <QTest>
 #include <QTimer>
 
+#include "UiHelpers.h"
 #include "UiTests.h"
 #include "ui/QtDialogs.h"
 
 namespace tesselux::test {
-
-namespace {
-
-// Runs `answer` on the dialog as soon as the event loop shows it.
-template <typename Dialog, typename Answer>
-void WhenShown(Answer answer) {
-    QTimer::singleShot(0, [answer] {
-        auto* dialog = qobject_cast<Dialog*>(QApplication::activeModalWidget());
-        QVERIFY(dialog != nullptr);
-        answer(*dialog);
-    });
-}
-
-}  // namespace
 
 class QtDialogsTest : public QObject {
     Q_OBJECT

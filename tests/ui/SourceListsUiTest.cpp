@@ -25,6 +25,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "UiHelpers.h"
 #include "UiTests.h"
 #include "config/ControlValues.h"
 #include "dynamics/Console.h"
@@ -40,16 +41,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// Runs `answer` on the modal dialog as soon as the event loop shows it.
-template <typename Dialog, typename Answer>
-void WhenShown(Answer answer) {
-    QTimer::singleShot(0, [answer] {
-        auto* dialog = qobject_cast<Dialog*>(QApplication::activeModalWidget());
-        QVERIFY(dialog != nullptr);
-        answer(*dialog);
-    });
-}
-
 // Answers the next message box with OK and keeps its text.
 void AcceptMessage(QString& text) {
     WhenShown<QMessageBox>([&text](QMessageBox& box) {
@@ -62,13 +53,6 @@ void WritePicture(const QString& path, const QColor& colour) {
     QImage picture(64, 48, QImage::Format_RGB32);
     picture.fill(colour);
     QVERIFY(picture.save(path));
-}
-
-// JPEG keeps a flat colour only nearly.
-bool IsNear(const QColor& seen, const QColor& expected) {
-    return std::abs(seen.red() - expected.red()) < 12 &&
-           std::abs(seen.green() - expected.green()) < 12 &&
-           std::abs(seen.blue() - expected.blue()) < 12;
 }
 
 void WriteText(const fs::path& path, const std::string& text) {
@@ -120,15 +104,6 @@ private:
         return known;
     }
 
-    template <typename T>
-    static T& Find(ConsoleApplication& program, const char* name) {
-        T* found = program.console().findChild<T*>(QLatin1String(name));
-        if (found == nullptr) {
-            qFatal("no control %s", name);
-        }
-        return *found;
-    }
-
     static QList<bool> Ticks(const QListWidget& list) {
         QList<bool> ticks;
         for (int row = 0; row < list.count(); ++row) {
@@ -138,7 +113,7 @@ private:
     }
 
     static void ShowPage(ConsoleApplication& program, const char* page) {
-        program.console().Pages().setCurrentWidget(&Find<QWidget>(program, page));
+        program.console().Pages().setCurrentWidget(&FindControl<QWidget>(program, page));
     }
 
 private slots:
@@ -146,8 +121,8 @@ private slots:
         QTemporaryDir dir;
         ConsoleApplication program(Workspace(dir));
         QVERIFY(program.Start());
-        auto& thumbnails = Find<QListWidget>(program, "MultiSource");
-        auto& names = Find<QListWidget>(program, "SourceBox");
+        auto& thumbnails = FindControl<QListWidget>(program, "MultiSource");
+        auto& names = FindControl<QListWidget>(program, "SourceBox");
         QCOMPARE(names.item(2)->text(), QString("c.jpg"));
         QCOMPARE(Ticks(names), QList<bool>(4, true));
 
@@ -155,13 +130,13 @@ private slots:
         QCOMPARE(Ticks(names), (QList<bool>{true, false, true, true}));
 
         program.core().values().SetFlag("SWMute2", false);
-        auto& videoNames = Find<QListWidget>(program, "VideoBox");
+        auto& videoNames = FindControl<QListWidget>(program, "VideoBox");
         videoNames.item(0)->setCheckState(Qt::Unchecked);
-        QCOMPARE(Ticks(Find<QListWidget>(program, "MultiVideo")),
+        QCOMPARE(Ticks(FindControl<QListWidget>(program, "MultiVideo")),
                  (QList<bool>{false, true, true, true}));
         QVERIFY(!program.core().values().Flag("SWMute"));
 
-        Find<QPushButton>(program, "DeselAllBtn1").click();
+        FindControl<QPushButton>(program, "DeselAllBtn1").click();
         QCOMPARE(Ticks(thumbnails), (QList<bool>{true, false, false, false}));
         QCOMPARE(Ticks(names), (QList<bool>{true, false, false, false}));
     }
@@ -171,7 +146,7 @@ private slots:
         ConsoleApplication program(Workspace(dir));
         QVERIFY(program.Start());
         ShowPage(program, "TabSource");
-        auto& thumbnails = Find<QListWidget>(program, "MultiSource");
+        auto& thumbnails = FindControl<QListWidget>(program, "MultiSource");
         for (int row = 0; row < thumbnails.count(); ++row) {
             thumbnails.item(row)->setCheckState(Qt::Unchecked);
         }
@@ -181,13 +156,13 @@ private slots:
         QCOMPARE(warning, QString("At least be one picture must be available.\n"
                                   "The first picture will now be selected."));
         QCOMPARE(Ticks(thumbnails), (QList<bool>{true, false, false, false}));
-        QCOMPARE(Ticks(Find<QListWidget>(program, "SourceBox")),
+        QCOMPARE(Ticks(FindControl<QListWidget>(program, "SourceBox")),
                  (QList<bool>{true, false, false, false}));
         QCOMPARE(thumbnails.currentRow(), 0);
         QCOMPARE(program.core().selection().currentSource, 0);
 
         // Only the last commercial ticked: the current one stays as it was.
-        auto& commercials = Find<QListWidget>(program, "MultiVideo");
+        auto& commercials = FindControl<QListWidget>(program, "MultiVideo");
         for (int row = 0; row + 1 < commercials.count(); ++row) {
             commercials.item(row)->setCheckState(Qt::Unchecked);
         }
@@ -200,10 +175,10 @@ private slots:
         QTemporaryDir dir;
         ConsoleApplication program(Workspace(dir));
         QVERIFY(program.Start());
-        Find<QPushButton>(program, "SwitchBtn").click();
+        FindControl<QPushButton>(program, "SwitchBtn").click();
         QCOMPARE(program.console().Pages().currentWidget()->objectName(), QString("TabSource2"));
-        auto& lines = Find<QListWidget>(program, "VideoBox");
-        auto& player = Find<QLabel>(program, "PlayerBtn");
+        auto& lines = FindControl<QListWidget>(program, "VideoBox");
+        auto& player = FindControl<QLabel>(program, "PlayerBtn");
         const auto click = [&lines](int row) {
             QTest::mouseClick(lines.viewport(), Qt::LeftButton, {},
                               lines.visualItemRect(lines.item(row)).center());
@@ -215,7 +190,7 @@ private slots:
         click(2);
         QVERIFY(!player.isHidden());
         // The previewer shows the file's picture, here the video placeholder.
-        auto& previewer = Find<QLabel>(program, "Previewer");
+        auto& previewer = FindControl<QLabel>(program, "Previewer");
         QTRY_VERIFY(!previewer.pixmap().isNull());
     }
 
@@ -225,7 +200,7 @@ private slots:
         QVERIFY(program.Start());
         ShowPage(program, "TabSource");
         QVERIFY(QTest::qWaitForWindowExposed(&program.console()));
-        auto& group = Find<QGroupBox>(program, "MSourceGroup");
+        auto& group = FindControl<QGroupBox>(program, "MSourceGroup");
         auto* information = program.console().findChild<GroupInformation*>();
         QVERIFY(information != nullptr);
         InformationWindow& window = information->Window();
@@ -260,22 +235,22 @@ private slots:
         ConsoleApplication program(Workspace(dir));
         QVERIFY(program.Start());
         QTRY_VERIFY(program.core().lifecycle().SetupDone);
-        auto& tree = Find<QTreeView>(program, "ShellTreeView");
-        auto& edit = Find<QLineEdit>(program, "FolderEdit");
+        auto& tree = FindControl<QTreeView>(program, "ShellTreeView");
+        auto& edit = FindControl<QLineEdit>(program, "FolderEdit");
         const QString sources = dir.filePath("sources");
 
-        Find<QRadioButton>(program, "RBSource").click();
+        FindControl<QRadioButton>(program, "RBSource").click();
         QCOMPARE(edit.text(), sources);
         QCOMPARE(tree.toolTip(), sources);
         QCOMPARE(folders::SelectedFolder(tree), sources);
 
         const fs::path cache = dir.filePath("ws/Settings/library.dat").toStdString();
         WriteText(cache, "measured");
-        Find<QRadioButton>(program, "RBInitial").click();
+        FindControl<QRadioButton>(program, "RBInitial").click();
         folders::ShowFolder(tree, dir.filePath("ads"));  // the operator picks a folder
         QString message;
         AcceptMessage(message);
-        Find<QPushButton>(program, "SetFolderBtn").click();
+        FindControl<QPushButton>(program, "SetFolderBtn").click();
         QCOMPARE(message, "Selected folder: " + dir.filePath("ads"));
         QCOMPARE(QString::fromStdString(program.core().values().Text("LibraryFolder")),
                  dir.filePath("ads"));
@@ -283,10 +258,11 @@ private slots:
 
         UrlCatcher catcher;
         QDesktopServices::setUrlHandler("file", &catcher, "open");
-        Find<QPushButton>(program, "ExplorerBtn").click();
+        FindControl<QPushButton>(program, "ExplorerBtn").click();
         QDesktopServices::unsetUrlHandler("file");
         QCOMPARE(catcher.opened, QList<QUrl>{QUrl::fromLocalFile(dir.filePath("ads"))});
-        QCOMPARE(Find<QPushButton>(program, "ExplorerBtn").text(), QString("Open in file manager"));
+        QCOMPARE(FindControl<QPushButton>(program, "ExplorerBtn").text(),
+                 QString("Open in file manager"));
     }
 
     void aProjectMarkingTheThirdPictureMakesItCurrent() {
@@ -298,9 +274,9 @@ private slots:
         WriteText(project.toStdString(),
                   "[Settings]\nSource path=" + dir.filePath("sources").toStdString() +
                       "\n[Scenario]\nSources=1121\nCommercials=0001\n");
-        auto& start = Find<QPushButton>(program, "StartBtn");
+        auto& start = FindControl<QPushButton>(program, "StartBtn");
         start.setEnabled(true);
-        auto& preview = Find<QLabel>(program, "SourceImg");
+        auto& preview = FindControl<QLabel>(program, "SourceImg");
         preview.clear();
 
         WhenShown<QFileDialog>([project](QFileDialog& dialog) {
@@ -309,12 +285,12 @@ private slots:
         });
         program.console().findChild<QAction*>("Openproject1")->trigger();
         QCOMPARE(program.core().selection().currentSource, 2);
-        QCOMPARE(Find<QListWidget>(program, "MultiSource").currentRow(), 2);
+        QCOMPARE(FindControl<QListWidget>(program, "MultiSource").currentRow(), 2);
         QVERIFY(!start.isEnabled());
-        QCOMPARE(Ticks(Find<QListWidget>(program, "SourceBox")), QList<bool>(4, true));
-        QCOMPARE(Ticks(Find<QListWidget>(program, "VideoBox")),
+        QCOMPARE(Ticks(FindControl<QListWidget>(program, "SourceBox")), QList<bool>(4, true));
+        QCOMPARE(Ticks(FindControl<QListWidget>(program, "VideoBox")),
                  (QList<bool>{false, false, false, true}));
-        const QString log = Find<QPlainTextEdit>(program, "LogBook").toPlainText();
+        const QString log = FindControl<QPlainTextEdit>(program, "LogBook").toPlainText();
         QVERIFY(log.contains("New source mosaic from"));
         QVERIFY(log.contains(dir.filePath("sources/c.jpg")));
         // The picture is decoded off the interface thread and arrives later.
@@ -327,7 +303,7 @@ private slots:
         ConsoleApplication program(Workspace(dir));
         QVERIFY(program.Start());
         QTRY_VERIFY(program.core().lifecycle().SetupDone);
-        auto& preview = Find<QLabel>(program, "SourceImg");
+        auto& preview = FindControl<QLabel>(program, "SourceImg");
         QTRY_VERIFY(!preview.pixmap().isNull());
         const auto centre = [&preview] {
             return preview.pixmap().toImage().pixelColor(preview.pixmap().rect().center());
@@ -336,10 +312,10 @@ private slots:
         const QColor colours[] = {Qt::red, Qt::green, Qt::blue, Qt::yellow};
         const QColor colour = colours[program.core().selection().currentSource];
         QTRY_VERIFY(IsNear(centre(), colour));
-        auto& start = Find<QPushButton>(program, "StartBtn");
+        auto& start = FindControl<QPushButton>(program, "StartBtn");
         start.setEnabled(true);
 
-        Find<QCheckBox>(program, "CBForceGray").click();
+        FindControl<QCheckBox>(program, "CBForceGray").click();
         // The intensity 0.299 R + 0.587 G + 0.114 B in all three channels.
         const int level =
             qRound(0.299 * colour.red() + 0.587 * colour.green() + 0.114 * colour.blue());
@@ -348,7 +324,7 @@ private slots:
         const cv::Vec3b pixel = program.core().bitmaps().SourceBitmap.at<cv::Vec3b>(0, 0);
         QVERIFY(pixel[0] == pixel[1] && pixel[1] == pixel[2]);
 
-        Find<QCheckBox>(program, "CBForceGray").click();
+        FindControl<QCheckBox>(program, "CBForceGray").click();
         QTRY_VERIFY(IsNear(centre(), colour));
     }
 
@@ -356,7 +332,7 @@ private slots:
         QTemporaryDir dir;
         ConsoleApplication program(Workspace(dir));
         QVERIFY(program.Start());
-        auto& commercials = Find<QListWidget>(program, "MultiVideo");
+        auto& commercials = FindControl<QListWidget>(program, "MultiVideo");
         const auto icon = [&commercials](int row) {
             return commercials.item(row)->icon().pixmap(commercials.iconSize()).toImage();
         };
