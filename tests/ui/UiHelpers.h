@@ -12,16 +12,16 @@
 namespace tesselux::test {
 
 // Runs `answer` on the modal dialog of type `Dialog` as soon as the event
-// loop shows it. One that never comes is given up after a few seconds, so
-// the answer cannot reach a dialog of a later test.
+// loop shows it, looking every 10 ms. One that never comes is given up after
+// five seconds, so the answer cannot reach a dialog of a later test.
 template <typename Dialog, typename Answer>
-void WhenShown(Answer answer, int attemptsLeft = 500) {
-    QTimer::singleShot(attemptsLeft == 500 ? 0 : 10, [answer, attemptsLeft] {
+void WhenShown(Answer answer, int delay = 0, int attemptsLeft = 500) {
+    QTimer::singleShot(delay, [answer, attemptsLeft] {
         auto* dialog = qobject_cast<Dialog*>(QApplication::activeModalWidget());
         if (dialog != nullptr) {
             answer(*dialog);
         } else if (attemptsLeft > 1) {
-            WhenShown<Dialog>(answer, attemptsLeft - 1);  // not up yet
+            WhenShown<Dialog>(answer, 10, attemptsLeft - 1);  // not up yet
         } else {
             qWarning("The awaited dialog never came");
         }
