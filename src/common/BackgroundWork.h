@@ -1,0 +1,31 @@
+#pragma once
+
+#include <functional>
+
+namespace tesselux {
+
+// Runs slow work (decoding, copying, preparing pictures) away from the
+// interface thread, so no timer handler of the show holds up a frame.
+class BackgroundWork {
+public:
+    virtual ~BackgroundWork() = default;
+
+    // Runs `work` on a worker, then `done` (when set) on the interface thread.
+    // `work` must not touch state that the interface thread uses meanwhile;
+    // it hands its results to `done` through its own captures.
+    virtual void Run(std::function<void()> work, std::function<void()> done) = 0;
+};
+
+// Runs both at once, in the caller: for the headless simulation and tests,
+// where time only moves when the virtual clock is advanced.
+class ImmediateWork final : public BackgroundWork {
+public:
+    void Run(std::function<void()> work, std::function<void()> done) override {
+        work();
+        if (done) {
+            done();
+        }
+    }
+};
+
+}  // namespace tesselux
