@@ -222,6 +222,9 @@ bool SettingsFile::Write() {
         dialogs_.ErrorBox(error.what());
         return false;
     }
+    if (written) {
+        written();
+    }
     return true;
 }
 

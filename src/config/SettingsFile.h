@@ -33,6 +33,8 @@ public:
     bool Write();
 
     std::function<void()> checkStatesApplied;
+    // Told after the settings file has been written.
+    std::function<void()> written;
 
 private:
     ControlValues& values_;

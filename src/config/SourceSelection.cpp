@@ -56,4 +56,23 @@ std::string CommercialsString(const SourceSelection& selection) {
     return states;
 }
 
+int NextInBox(int index, int count, const std::vector<bool>& ticks) {
+    if (count <= 0) {
+        return index;
+    }
+    const auto ticked = [&](int i) { return i >= 0 && i < static_cast<int>(ticks.size()) && ticks[static_cast<size_t>(i)]; };
+    const auto searchFrom = [&](int i) {
+        while (!ticked(i) && i < count - 1) {
+            ++i;
+        }
+        return i;
+    };
+    index = index + 1 > count - 1 || index + 1 < 0 ? 0 : index + 1;
+    index = searchFrom(index);
+    if (ticked(index) || index != count - 1) {
+        return index;
+    }
+    return searchFrom(0);
+}
+
 }  // namespace tesselux

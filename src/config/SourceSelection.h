@@ -21,6 +21,10 @@ struct SourceSelection {
 // characters beyond the list.
 void ApplySourcesString(const std::string& states, SourceSelection& selection);
 void ApplyCommercialsString(const std::string& states, SourceSelection& selection);
+// The next ticked entry after `index`, cyclically; the last entry when none
+// is ticked.
+int NextInBox(int index, int count, const std::vector<bool>& ticks);
+
 std::string SourcesString(const SourceSelection& selection);
 std::string CommercialsString(const SourceSelection& selection);
 

@@ -18,6 +18,8 @@ struct DynamicsState {
     int PlacementCounter = 0;
     bool AutoRestart = false;
     int SavedPause = 0;
+    // The entry of the random fill order used by the last cell fill.
+    int RandomFillPosition = 0;
 };
 
 // Start-up progress of the console.

@@ -10,6 +10,7 @@
 #include "config/ApplyInterfaceTexts.h"
 #include "config/DateFormat.h"
 #include "dynamics/ConsoleLabels.h"
+#include "dynamics/DynamicsController.h"
 #include "dynamics/Console.h"
 
 namespace tesselux {
@@ -93,12 +94,12 @@ void Lifecycle::CreateSteps() {
 
 void Lifecycle::ApplyFrameRate() {
     Console& c = console_;
-    const double rate = c.values().Integer("FrameBox");
+    const AnimationIntervals intervals = IntervalsForRate(c.values().Integer("FrameBox"));
     for (const char* fade : {"BlendTimer", "BlendTimerOut"}) {
-        c.ports().timers.SetInterval(fade, Round(500.0 / rate));
+        c.ports().timers.SetInterval(fade, intervals.fadeMs);
     }
     for (const char* flight : {"FlyTimer", "FlyTimerOut"}) {
-        c.ports().timers.SetInterval(flight, Round(1000.0 / rate));
+        c.ports().timers.SetInterval(flight, intervals.flightMs);
     }
 }
 

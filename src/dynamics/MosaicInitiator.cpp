@@ -1,6 +1,7 @@
 #include "dynamics/MosaicInitiator.h"
 
 #include <exception>
+#include <filesystem>
 
 #include <QLocale>
 
@@ -132,9 +133,9 @@ void MosaicInitiator::ShapeBarChange() {
     }
 }
 
-void MosaicInitiator::AnalyzeAndInitiate(Sender sender) {
+bool MosaicInitiator::AnalyzeAndInitiate(Sender sender) {
     if (building_ || (sender == Sender::InitBtn && console_.dynamics().DynamicsRunning)) {
-        return;
+        return false;
     }
     building_ = true;
     ConsoleView& view = console_.ports().view;
@@ -147,6 +148,7 @@ void MosaicInitiator::AnalyzeAndInitiate(Sender sender) {
         keepAlive();  // the console repaints before the cycle goes on
     }
     building_ = false;
+    return built;
 }
 
 bool MosaicInitiator::Build(Sender sender) {
@@ -158,8 +160,13 @@ bool MosaicInitiator::Build(Sender sender) {
     const MosaicSettings settings = CurrentSettings();
 
     const LibrarySettings librarySettings = CurrentLibrarySettings(settings);
+    std::error_code error;
+    const bool fromCache = std::filesystem::is_regular_file(librarySettings.CacheFile, error);
     if (!AnalyseLibrary(library_, librarySettings, reporter, text, &memo_)) {
         return false;
+    }
+    if (!fromCache && libraryMeasured) {
+        libraryMeasured(library_.LibraryCount);
     }
     c.ports().view.SetStatusText(1, texts.Text(108) + "...");
     try {

@@ -25,8 +25,9 @@ public:
     MosaicInitiator(Console& console, MosaicDisplay& display);
 
     // Runs the whole sequence. A click on the button while the dynamics run
-    // is ignored, and so is any request while a build runs.
-    void AnalyzeAndInitiate(Sender sender);
+    // is ignored, and so is any request while a build runs. True when a new
+    // mosaic is shown.
+    bool AnalyzeAndInitiate(Sender sender);
     bool Building() const { return building_; }
 
     // "Refresh" and "Show true ratio of source and library" on the
@@ -49,6 +50,9 @@ public:
     std::function<void()> keepAlive;
     // Refills the photo list after a build asked for by the button.
     std::function<void()> fillPhotoList;
+    // The library was measured afresh (not read from its cache), with this
+    // many pictures.
+    std::function<void(int pictures)> libraryMeasured;
     // Shows the gray previews after the gray map was built.
     std::function<void(const GrayAnalysis&)> grayAnalysed;
 

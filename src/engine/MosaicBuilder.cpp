@@ -75,6 +75,7 @@ BuildResult PlaceTiles(const MosaicSettings& settings, const LibraryRecords& lib
         library,        stretched,        settings.Render, settings.Finish.Tint.BackColour,
         services.tiles, services.threads, services.random, services.reporter};
     state.Mosaic = RenderMosaic(state.Plan, renderInputs, state.PlacedTiles);
+    state.ReplaceRound = 1;
     stretched.release();
     if (bitmaps.BlurredSource.size() != state.Mosaic.size()) {
         bitmaps.BlurredSource.release();

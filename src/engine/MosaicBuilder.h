@@ -44,6 +44,9 @@ struct MosaicState {
     PlacedTileList PlacedTiles;
     cv::Mat Mosaic;  // 24-bit, as rendered and finished
     StartTile Start;
+    // The replacement round of the live show: a cell whose record's New
+    // equals it has had a photo in this round. A new mosaic starts round 1.
+    int ReplaceRound = 1;
     FillOrders Orders;
     int FrameBorder = 0;
     // The gray engine's last run, from a build with "Scramble source image"

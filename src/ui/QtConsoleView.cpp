@@ -360,6 +360,10 @@ void QtConsoleView::SetTable(const std::string& control,
     }
     table->setHorizontalHeaderLabels(headers);
     table->setRowCount(static_cast<int>(rows.size()) - 1);
+    // The photo list changes on every placement and can hold thousands of
+    // rows: the cells are rewritten quietly and the visible part repainted
+    // once, instead of one change notice per cell.
+    const QSignalBlocker quiet(table->model());
     for (int row = 1; row < static_cast<int>(rows.size()); ++row) {
         for (int column = 0; column < columns; ++column) {
             const auto& cells = rows[static_cast<std::size_t>(row)];
@@ -376,6 +380,7 @@ void QtConsoleView::SetTable(const std::string& control,
     for (int column = 0; column < columns && column < static_cast<int>(widths.size()); ++column) {
         table->setColumnWidth(column, widths[static_cast<std::size_t>(column)]);
     }
+    table->viewport()->update();
 }
 
 }  // namespace tesselux

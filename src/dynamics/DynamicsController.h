@@ -1,0 +1,113 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+
+namespace tesselux {
+
+class BackgroundWork;
+class Console;
+class FlyAnimation;
+class MosaicDisplay;
+class MosaicInitiator;
+class PhotoIntake;
+class PhotoList;
+
+// The live presentation cycle: a state machine of named timers. Each phase
+// has its timer; a phase ends when the time since `PhaseStart` reaches its
+// duration, and the handler that notices it stops its own timer and starts
+// the next phase's. One placement at a time (`PlacementBusy`). Beside the
+// phases, the booth poll and take-in, the interlude interval and the
+// frames-per-second display run on their own timers.
+class DynamicsController {
+public:
+    // The phase the cycle is in, for the console and the simulation.
+    enum class Phase { Idle, FadeIn, Show, Flight, FlightOut, ShowOut, FadeOut, Rest };
+
+    DynamicsController(Console& console, MosaicInitiator& initiator, MosaicDisplay& display,
+                       BackgroundWork& work);
+    ~DynamicsController();
+
+    DynamicsController(const DynamicsController&) = delete;
+    DynamicsController& operator=(const DynamicsController&) = delete;
+
+    // "Start Dynamics" / "Stop Dynamics". `fromStartBtn` is false for the
+    // callers that only restart the poll and the interlude interval.
+    void StartPlacements(bool fromStartBtn = true);
+    // Starts the next placement unless one is in progress.
+    void PhotoTrigger();
+    // "Reset dynamic mode".
+    void ResetViewer();
+    // FrameBox changed: the animation timers follow the frame rate.
+    void SetFrameRate();
+
+    // Hand-overs: an interlude that has finished, and the cinema that took a
+    // rest and gives it back.
+    void InterludeFinished();
+    void CinemaFinished();
+    // The new-mosaic cycle: the next checked source picture, a fresh build,
+    // and the cycle restarting by itself.
+    void MakeNewMosaic();
+    void AutoStartNewMosaic();
+
+    // Plays a due interlude; unset while no interlude player exists.
+    std::function<bool()> showCommercial;
+
+    Phase CurrentPhase() const { return phase_; }
+    PhotoList& photoList() { return *photoList_; }
+    PhotoIntake& intake() { return *intake_; }
+    FlyAnimation& animation() { return *animation_; }
+
+    // Told when a phase ends: which, how long it was set to last, how long
+    // it lasted, and the interval of its timer (for the simulation's
+    // punctuality report).
+    struct PhaseTiming {
+        Phase phase = Phase::Idle;
+        std::int64_t plannedMs = 0;
+        std::int64_t actualMs = 0;
+        int tickMs = 0;
+    };
+    std::function<void(const PhaseTiming&)> phaseEnded;
+
+private:
+    void DefineTimers();
+    void WireControls();
+    std::int64_t Elapsed() const;
+    void ReportPhase(const char* timer, std::int64_t plannedMs);
+    void CountFrame();
+    void SetStatusMode(int textKey);
+    void StartFlyIn();
+    void StartFlyOut();
+    void RestOrStop();
+    void ResetGauges(std::initializer_list<const char*> gauges);
+
+    void BlendTimerTimer();
+    void ShowTimerActive();
+    void FlyCellIn();
+    void CheckSleepTime();
+    void FlyCellOut();
+    void ShowTimerActiveOut();
+    void BlendTimerTimerOut();
+    void ComTimerTimer();
+    void FpsTimerTimer();
+    void PlacementEnded();
+
+    Console& console_;
+    MosaicInitiator& initiator_;
+    std::unique_ptr<PhotoList> photoList_;
+    std::unique_ptr<PhotoIntake> intake_;
+    std::unique_ptr<FlyAnimation> animation_;
+    Phase phase_ = Phase::Idle;
+};
+
+// The animation timers' intervals for a frame rate: fades tick every
+// 500 / rate ms, flights every 1000 / rate ms, rounded half to even.
+struct AnimationIntervals {
+    int fadeMs = 0;
+    int flightMs = 0;
+};
+AnimationIntervals IntervalsForRate(int framesPerSecond);
+
+}  // namespace tesselux

@@ -1,0 +1,400 @@
+#include "dynamics/FlyAnimation.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <vector>
+
+#include <opencv2/imgcodecs.hpp>
+
+#include "common/BackgroundWork.h"
+#include "common/Random.h"
+#include "common/Rounding.h"
+#include "dynamics/Console.h"
+#include "dynamics/ConsoleLabels.h"
+#include "dynamics/PhotoList.h"
+#include "dynamics/ReplacementChoice.h"
+#include "engine/Finishing.h"
+#include "engine/JpegFile.h"
+#include "engine/MosaicBuilder.h"
+#include "engine/PictureOps.h"
+
+namespace tesselux {
+
+namespace {
+
+constexpr int kReducedCopyQuality = 92;
+// "Random" in the list of flying paths.
+constexpr int kRandomPath = 3;
+
+// The reduced copy of a booth photo replaces its file in the library; it is
+// written beside it first, so a failed write leaves the photo as it was.
+void ReplaceWithReducedCopy(const std::string& path, const cv::Mat& reduced) {
+    std::vector<std::uint8_t> bytes;
+    if (!cv::imencode(".jpg", reduced, bytes, {cv::IMWRITE_JPEG_QUALITY, kReducedCopyQuality})) {
+        return;
+    }
+    const std::string temporary = path + ".part";
+    {
+        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
+        out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+        if (!out.flush()) {
+            std::error_code ignored;
+            std::filesystem::remove(temporary, ignored);
+            return;
+        }
+    }
+    std::error_code error;
+    std::filesystem::rename(temporary, path, error);
+    if (error) {
+        std::filesystem::remove(temporary, error);
+    }
+}
+
+// A library tile read for a fly-out: JPEG at the reduction 1200 pixels
+// allow, like a fly-in photo.
+cv::Mat ReadTile(const std::string& path) {
+    std::vector<std::uint8_t> bytes;
+    if (!ReadFileBytes(path, bytes) || bytes.empty()) {
+        return {};
+    }
+    int flags = cv::IMREAD_COLOR;
+    const JpegProbe probe = ProbeJpeg(bytes);
+    if (probe.problem.empty()) {
+        const int longest = std::max(probe.width, probe.height);
+        if ((longest + 3) / 4 >= kLargestPhoto) {
+            flags = cv::IMREAD_REDUCED_COLOR_4;
+        } else if ((longest + 1) / 2 >= kLargestPhoto) {
+            flags = cv::IMREAD_REDUCED_COLOR_2;
+        }
+    }
+    try {
+        return cv::imdecode(bytes, flags);
+    } catch (const cv::Exception&) {
+        return {};
+    }
+}
+
+}  // namespace
+
+FlyAnimation::FlyAnimation(Console& console, MosaicState& mosaic, MosaicDisplay& display,
+                           PhotoList& photos, BackgroundWork& work, RandomGenerator& random)
+    : console_(console),
+      mosaic_(mosaic),
+      display_(display),
+      photos_(photos),
+      work_(work),
+      random_(random),
+      prefetch_(work) {}
+
+PhotoSettings FlyAnimation::CurrentPhotoSettings(bool boothPhoto) const {
+    const ControlValues& values = console_.values();
+    PhotoSettings settings;
+    settings.ShapeRatio = mosaic_.Plan.Grid.ShapeRatio;
+    settings.Start = mosaic_.Start;
+    settings.CellWidth = mosaic_.Plan.Grid.CellWidth;
+    settings.CellHeight = mosaic_.Plan.Grid.CellHeight;
+    settings.MaskIndex = std::max(0, values.Integer("MaskBox"));
+    settings.FrameBorder = mosaic_.FrameBorder;
+    settings.FramedPhoto = console_.bitmaps().FramedPhoto;
+    settings.Correct = (values.Flag("CorrectBox") && boothPhoto) || values.Flag("CorrectBox2");
+    settings.Corrections = BoothCorrections{values.Integer("BrightBar"), values.Integer("ContrastBar"),
+                                            values.Integer("SaturationBar"), values.Integer("RedBar"),
+                                            values.Integer("GreenBar"), values.Integer("BlueBar")};
+    settings.ForceGray = values.Flag("CBForceGray");
+    return settings;
+}
+
+void FlyAnimation::PrepareNextPhoto() {
+    const std::string folder = console_.values().Text("LibraryFolder");
+    const auto need = console_.values().Flag("RBDrawMosaic") ? PhotoList::Need::AnyStyle
+                                                             : PhotoList::Need::BoothOnly;
+    const auto next = photos_.PeekNext(folder, need);
+    if (!next || mosaic_.Start.Width <= 0) {
+        return;
+    }
+    const StringGrid& grid = console_.photoGrid();
+    const bool booth = grid.RowCount() > 2 && grid.Cell(3, 1) == "x";
+    prefetch_.Request(folder + "/" + *next, CurrentPhotoSettings(booth));
+}
+
+void FlyAnimation::SetAlpha(int masterAlpha) {
+    masterAlpha_ = masterAlpha;
+    layer_.alpha = masterAlpha / 255.0;
+}
+
+void FlyAnimation::ShowLayer() { display_.SetPhotoLayer(layer_); }
+
+void FlyAnimation::ClearLayer() {
+    SetAlpha(0);
+    layer_.bitmap = cv::Mat(std::max(1, layer_.bitmap.rows), std::max(1, layer_.bitmap.cols), CV_8UC4,
+                            cv::Scalar(0, 0, 0, 255));
+    ShowLayer();
+}
+
+void FlyAnimation::ChoosePath(bool drawWobble) {
+    const int box = console_.values().Integer("FlyBox");
+    const int kind = box >= 0 && box < kRandomPath ? box : random_.Random(3);
+    path_.Kind = static_cast<PathKind>(kind);
+    if (drawWobble) {
+        path_.WobbleSignX = random_.Random(100) <= 50 ? 1 : -1;
+        path_.WobbleSignY = random_.Random(100) <= 50 ? 1 : -1;
+    }
+    path_.SlowStart = console_.values().Flag("CBSlow");
+}
+
+bool FlyAnimation::PhotoFlyIn() {
+    Console& c = console_;
+    const ControlValues& values = c.values();
+    preparingPhoto_ = true;
+    SetAlpha(0);
+    layer_.visible = false;
+    ShowLayer();
+    ++c.dynamics().PlacementCounter;
+
+    const std::string folder = values.Text("LibraryFolder");
+    const auto need =
+        values.Flag("RBDrawMosaic") ? PhotoList::Need::AnyStyle : PhotoList::Need::BoothOnly;
+    const auto taken = photos_.TakeNext(folder, need);
+    if (!taken) {
+        return false;
+    }
+    c.log().LogEvent(c.texts().Text(112) + ": " + taken->row1File);
+    c.dynamics().BoothPhotoShown = taken->booth;
+
+    const std::string path = folder + "/" + taken->photoFile;
+    PreparedPhoto prepared = prefetch_.Take(path, CurrentPhotoSettings(taken->booth));
+    if (!prepared.Problem.empty()) {
+        c.log().LogEvent("Warning: " + prepared.Problem);
+    }
+    if (prepared.Layer.empty()) {
+        // The reader still holds the last photo it read: that one flies again.
+        if (photo_.Layer.empty()) {
+            return false;
+        }
+    } else {
+        photo_ = std::move(prepared);
+        if (photo_.WasReduced && values.Flag("SWCopyBooth")) {
+            work_.Run([path, reduced = photo_.Reduced] { ReplaceWithReducedCopy(path, reduced); }, {});
+        }
+    }
+    c.ports().view.SetStatusText(
+        1, " " + std::to_string(c.dynamics().PlacementCounter) + ". " + taken->photoFile);
+
+    const StartTile start = mosaic_.Start;
+    const CellGrid& grid = mosaic_.Plan.Grid;
+    layer_.bitmap = photo_.Layer;
+    ++layer_.revision;
+    layer_.rect = cv::Rect2d((grid.MosaicWidth - start.Width) / 2.0, (grid.MosaicHeight - start.Height) / 2.0,
+                             start.Width, start.Height);
+    layer_.visible = true;
+    path_.StartX = Round(layer_.rect.x);
+    path_.StartY = Round(layer_.rect.y);
+
+    UpdateLabels(values, c.texts(), c.ports().view);
+    const Replacement target = FindReplacement(photo_.Colours, mosaic_, values.Integer("RelaxBar"),
+                                               folder + "/" + photos_.LastFile(), random_);
+    path_.TargetX = target.TargetX;
+    path_.TargetY = target.TargetY;
+    ChoosePath(true);
+    c.ports().view.SetText("ReplaceLbl", ReplacedLabel(target));
+    ShowLayer();
+    preparingPhoto_ = false;
+    PrepareNextPhoto();
+    return true;
+}
+
+bool FlyAnimation::FadeInFrame(std::int64_t elapsedMs) {
+    const int blend = console_.values().Integer("BlendBar");
+    const int maximum = blend * 10;
+    const int position = std::clamp(Round(elapsedMs / 50.0), 0, maximum);
+    console_.ports().view.SetGaugePosition("BlendProg", position);
+    if (elapsedMs >= static_cast<std::int64_t>(blend) * 500) {
+        SetAlpha(255);
+        ShowLayer();
+        return true;
+    }
+    const int alpha = maximum > 0 ? Round(position * 255.0 / maximum) : 255;
+    if (alpha != masterAlpha_) {
+        SetAlpha(alpha);
+        ShowLayer();
+    }
+    return false;
+}
+
+bool FlyAnimation::FlightFrame(std::int64_t elapsedMs) {
+    const CellGrid& grid = mosaic_.Plan.Grid;
+    const StartTile start = mosaic_.Start;
+    const double duration = console_.values().Integer("FlyBar") * 500.0;
+    const float t = static_cast<float>(elapsedMs / duration);
+    const int width = FlightSize(grid.CellWidth, start.Width, t);
+    const int height = FlightSize(grid.CellHeight, start.Height, t);
+    if (width < grid.CellWidth || height < grid.CellHeight || elapsedMs >= duration) {
+        Land();
+        return true;
+    }
+    const FlightPoint corner = FlightPosition(static_cast<double>(elapsedMs), duration, path_);
+    layer_.rect = cv::Rect2d(corner.x, corner.y, width, height);
+    ShowLayer();
+    console_.ports().view.SetGaugePosition("FlyProg", Round(elapsedMs / 100.0));
+    return false;
+}
+
+void FlyAnimation::Land() {
+    Console& c = console_;
+    const ControlValues& values = c.values();
+    layer_.visible = false;
+    SetAlpha(0);
+    ShowLayer();
+    const CellGrid& grid = mosaic_.Plan.Grid;
+    cv::Mat cell = photo_.CellPhoto.clone();
+    if (cell.empty() || mosaic_.Mosaic.empty()) {
+        return;
+    }
+    if (values.Integer("BlendBar2") > 0 || values.Integer("ColBar2") > 0) {
+        TintSettings tint;
+        tint.Colorize = values.Integer("ColBar2");
+        tint.Original = values.Integer("BlendBar2");
+        tint.Transparency = std::max(0, values.Integer("TransparentBox"));
+        tint.BackColour = values.Colour("BackCol") & 0xFFFFFF;
+        const WorkingBitmaps& bitmaps = c.bitmaps();
+        if (!bitmaps.SourceMask.empty() && !bitmaps.BlurredSource.empty()) {
+            TintTile(cell, path_.TargetX, path_.TargetY, bitmaps.SourceMask, bitmaps.BlurredSource, tint);
+        }
+    }
+    const cv::Rect target = cv::Rect(path_.TargetX, path_.TargetY, grid.CellWidth, grid.CellHeight) &
+                            cv::Rect(0, 0, mosaic_.Mosaic.cols, mosaic_.Mosaic.rows);
+    if (target.empty()) {
+        return;
+    }
+    cell(cv::Rect(0, 0, target.width, target.height)).copyTo(mosaic_.Mosaic(target));
+    display_.MosaicChanged(target);
+}
+
+bool FlyAnimation::PhotoFlyOut() {
+    Console& c = console_;
+    const ControlValues& values = c.values();
+    ++c.dynamics().PlacementCounter;
+    SetAlpha(255);
+    layer_.bitmap = cv::Mat();
+
+    const CellGrid& grid = mosaic_.Plan.Grid;
+    const int cells = grid.CellCount();
+    const auto usable = [&](int m) {
+        if (m < 1 || m >= static_cast<int>(mosaic_.PlacedTiles.size())) {
+            return false;
+        }
+        const TPlaced& entry = mosaic_.PlacedTiles[static_cast<size_t>(m)];
+        std::error_code error;
+        return entry.Index >= 1 && entry.Index < static_cast<int>(mosaic_.Plan.CellVisible.size()) &&
+               mosaic_.Plan.CellVisible[static_cast<size_t>(entry.Index)] != 0 && !entry.Tile.empty() &&
+               std::filesystem::is_regular_file(entry.Tile, error);
+    };
+    // Random draws first, as the show always did; when they keep missing,
+    // one sweep from a random entry finds any tile that can fly, or none.
+    int chosen = 0;
+    for (int attempt = 0; attempt < cells && chosen == 0; ++attempt) {
+        const int m = random_.Random(cells) + 1;
+        chosen = usable(m) ? m : 0;
+    }
+    for (int step = 0, first = random_.Random(std::max(1, cells)); step < cells && chosen == 0; ++step) {
+        const int m = (first + step) % cells + 1;
+        chosen = usable(m) ? m : 0;
+    }
+    if (chosen == 0) {
+        return false;
+    }
+    const TPlaced& entry = mosaic_.PlacedTiles[static_cast<size_t>(chosen)];
+    const std::string name = std::filesystem::path(entry.Tile).filename().string();
+    photos_.CountUse(name);
+    c.log().LogEvent(c.texts().Text(112) + ": " + name);
+    const StringGrid& rows = c.photoGrid();
+    c.dynamics().BoothPhotoShown = rows.RowCount() > 2 && rows.Cell(3, 1) == "x";
+    cv::Mat picture = ReadTile(entry.Tile);
+    if (picture.empty()) {
+        return false;
+    }
+    c.ports().view.SetStatusText(1, " " + std::to_string(c.dynamics().PlacementCounter) + ". " + name);
+    path_.TargetX = grid.ColumnOf(entry.Index) * grid.CellWidth;
+    path_.TargetY = grid.RowOf(entry.Index) * grid.CellHeight;
+    const PhotoSettings settings = CurrentPhotoSettings(c.dynamics().BoothPhotoShown);
+    if (settings.Correct) {
+        ApplyBoothCorrections(picture, settings.Corrections);
+    }
+    const StartTile start = mosaic_.Start;
+    CropToRatio(picture, grid.ShapeRatio);
+    Resample(picture, start.Width, start.Height, ResampleKind::Linear);
+    picture = To24Bit(picture);
+    cv::Mat framed = picture;
+    const int border = mosaic_.FrameBorder;
+    if (values.Integer("MaskBox") > 0 && settings.FramedPhoto.size() == picture.size()) {
+        framed = To24Bit(settings.FramedPhoto);
+        const cv::Rect inner = cv::Rect(border + 1, border + 1, start.Width - 2 * border - 2,
+                                        start.Height - 2 * border - 2) &
+                               cv::Rect(0, 0, framed.cols, framed.rows);
+        if (!inner.empty()) {
+            picture(inner).copyTo(framed(inner));
+        }
+    }
+    const auto forLayer = [](cv::Mat bitmap) {
+        const double fit = static_cast<double>(kLargestLayerSide) / std::max(bitmap.cols, bitmap.rows);
+        if (fit < 1.0) {
+            Resample(bitmap, std::max(1, Round(bitmap.cols * fit)), std::max(1, Round(bitmap.rows * fit)),
+                     ResampleKind::Linear);
+        }
+        return To32Bit(bitmap);
+    };
+    layer_.bitmap = forLayer(picture);
+    flyOutFramed_ = forLayer(framed);
+    ++layer_.revision;
+    layer_.rect = cv::Rect2d(path_.TargetX, path_.TargetY, grid.CellWidth, grid.CellHeight);
+    path_.StartX = Round((grid.MosaicWidth - start.Width) / 2.0);
+    path_.StartY = Round((grid.MosaicHeight - start.Height) / 2.0);
+    ChoosePath(true);
+    UpdateLabels(values, c.texts(), c.ports().view);
+    layer_.visible = true;
+    ShowLayer();
+    return true;
+}
+
+bool FlyAnimation::FlightOutFrame(std::int64_t elapsedMs) {
+    const CellGrid& grid = mosaic_.Plan.Grid;
+    const StartTile start = mosaic_.Start;
+    const double duration = console_.values().Integer("FlyBar") * 500.0;
+    const double remaining = std::max(0.0, duration - static_cast<double>(elapsedMs));
+    const float t = static_cast<float>(remaining / duration);
+    const int width = FlightSize(grid.CellWidth, start.Width, t);
+    const int height = FlightSize(grid.CellHeight, start.Height, t);
+    const FlightPoint corner = FlightPosition(remaining, duration, path_);
+    if (width <= start.Width && height <= start.Height && remaining > 0) {
+        layer_.rect = cv::Rect2d(corner.x, corner.y, width, height);
+        ShowLayer();
+        console_.ports().view.SetGaugePosition("FlyProg", Round(remaining / 100.0));
+        return false;
+    }
+    layer_.bitmap = flyOutFramed_;
+    ++layer_.revision;
+    layer_.rect = cv::Rect2d(corner.x, corner.y, start.Width, start.Height);
+    ShowLayer();
+    return true;
+}
+
+bool FlyAnimation::FadeOutFrame(std::int64_t elapsedMs) {
+    const int blend = console_.values().Integer("BlendBar");
+    const int maximum = blend * 10;
+    const int position = std::clamp(Round(maximum - elapsedMs / 50.0), 0, maximum);
+    console_.ports().view.SetGaugePosition("BlendProg", position);
+    if (elapsedMs >= static_cast<std::int64_t>(blend) * 500) {
+        SetAlpha(0);
+        ShowLayer();
+        return true;
+    }
+    const int alpha = maximum > 0 ? Round(position * 255.0 / maximum) : 255;
+    if (alpha != masterAlpha_) {
+        SetAlpha(alpha);
+        ShowLayer();
+    }
+    return false;
+}
+
+}  // namespace tesselux

@@ -1,0 +1,83 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include <opencv2/core.hpp>
+
+#include "dynamics/FlightCurves.h"
+#include "dynamics/MosaicDisplay.h"
+#include "dynamics/PhotoPreparation.h"
+
+namespace tesselux {
+
+class BackgroundWork;
+class Console;
+class PhotoList;
+class RandomGenerator;
+struct MosaicState;
+
+// What the audience sees of a placement: the photo's preparation, each
+// frame of its fade-in and flight and its landing in the cell; or a tile's
+// flight out of its cell, its show and fade-out. Frames only move the photo
+// layer's rectangle and master alpha; the pixels are prepared once per
+// placement, ahead of it where possible. The controller times the phases and
+// asks for each frame with the time elapsed since the phase began.
+class FlyAnimation {
+public:
+    FlyAnimation(Console& console, MosaicState& mosaic, MosaicDisplay& display, PhotoList& photos,
+                 BackgroundWork& work, RandomGenerator& random);
+
+    // PhotoFlyIn up to the start of the fade-in. False when no photo file
+    // exists: the placement is abandoned.
+    bool PhotoFlyIn();
+    // One frame of the fade-in; true when the phase is over.
+    bool FadeInFrame(std::int64_t elapsedMs);
+    // One frame of the flight (FlyCellIn); true once the photo has landed.
+    bool FlightFrame(std::int64_t elapsedMs);
+
+    // PhotoFlyOut up to the start of its flight. False when no tile of the
+    // mosaic can fly (none visible with an existing file): nothing is shown.
+    bool PhotoFlyOut();
+    // One frame of the flight out (FlyCellOut); true when it is over.
+    bool FlightOutFrame(std::int64_t elapsedMs);
+    // One frame of the fade-out; true when it is over.
+    bool FadeOutFrame(std::int64_t elapsedMs);
+
+    // Hides the photo layer at full transparency with an opaque black
+    // bitmap ("Reset dynamic mode").
+    void ClearLayer();
+
+    // Starts preparing the photo the next fly-in will take.
+    void PrepareNextPhoto();
+
+    bool PreparingPhoto() const { return preparingPhoto_; }
+    // The file of the photo last shown by a fly-in.
+    const std::string& LastPhotoPath() const { return photo_.Path; }
+    const FlightPath& Path() const { return path_; }
+    const PhotoLayer& Layer() const { return layer_; }
+    const PhotoPrefetch& Prefetch() const { return prefetch_; }
+
+private:
+    PhotoSettings CurrentPhotoSettings(bool boothPhoto) const;
+    void ChoosePath(bool drawWobble);
+    void Land();
+    void ShowLayer();
+    void SetAlpha(int masterAlpha);
+
+    Console& console_;
+    MosaicState& mosaic_;
+    MosaicDisplay& display_;
+    PhotoList& photos_;
+    BackgroundWork& work_;
+    RandomGenerator& random_;
+    PhotoPrefetch prefetch_;
+    PhotoLayer layer_;
+    FlightPath path_;
+    PreparedPhoto photo_;        // the photo of the current (or last) fly-in
+    cv::Mat flyOutFramed_;       // a fly-out tile as shown after its flight
+    bool preparingPhoto_ = false;
+    int masterAlpha_ = 0;
+};
+
+}  // namespace tesselux

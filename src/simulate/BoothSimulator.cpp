@@ -1,0 +1,118 @@
+#include "simulate/BoothSimulator.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+#include "common/Random.h"
+
+namespace tesselux {
+
+namespace fs = std::filesystem;
+
+std::vector<std::string> FilesOf(const std::string& folder) {
+    std::vector<std::string> files;
+    std::error_code error;
+    for (fs::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
+        std::error_code statError;
+        if (it->is_regular_file(statError)) {
+            files.push_back(it->path().string());
+        }
+    }
+    std::sort(files.begin(), files.end());
+    return files;
+}
+
+std::string ReadAll(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+namespace {
+
+TimeStampMs RandomMoment(double hours, RandomGenerator& random) {
+    return static_cast<TimeStampMs>(random.RandomReal() * hours * 3600.0 * 1000.0);
+}
+
+}  // namespace
+
+void BoothSimulator::PlanPhotos(const std::vector<std::string>& photos, double hours,
+                                RandomGenerator& random) {
+    for (const std::string& photo : photos) {
+        plan_.push_back({start_ + RandomMoment(hours, random), photo, fs::path(photo).filename().string()});
+    }
+    sorted_ = false;
+}
+
+void BoothSimulator::PlanHardCases(const std::vector<std::string>& photos,
+                                   const std::vector<std::string>& libraryNames, double hours,
+                                   RandomGenerator& random) {
+    if (photos.empty()) {
+        return;
+    }
+    const auto anyPhoto = [&] { return photos[static_cast<size_t>(random.Random(static_cast<int>(photos.size())))]; };
+    // Written in two halves, the second after the next poll.
+    for (int n = 1; n <= 5; ++n) {
+        const TimeStampMs at = start_ + RandomMoment(hours, random);
+        const std::string source = anyPhoto();
+        const std::string name = "split_" + std::to_string(n) + ".jpg";
+        plan_.push_back({at, source, name, true, false});
+        plan_.push_back({at + 3000, source, name, false, true});
+    }
+    // Empty files: they never become pictures.
+    for (int n = 1; n <= 3; ++n) {
+        plan_.push_back({start_ + RandomMoment(hours, random), "", "empty_" + std::to_string(n) + ".jpg"});
+    }
+    // Bursts: several cameras deliver at the same moment, some under one name.
+    for (int burst = 1; burst <= 3; ++burst) {
+        const TimeStampMs at = start_ + RandomMoment(hours, random);
+        for (int camera = 1; camera <= 5; ++camera) {
+            plan_.push_back({at, anyPhoto(), "camera" + std::to_string(camera) + "/IMG_0001.JPG"});
+        }
+    }
+    // A booth that restarts its numbering: the names of library pictures again.
+    for (size_t n = 0; n < std::min<size_t>(3, libraryNames.size()); ++n) {
+        plan_.push_back({start_ + RandomMoment(hours, random), anyPhoto(), libraryNames[n]});
+    }
+    // The same name again later, once the first has been taken in.
+    for (int n = 0; n < 4; ++n) {
+        plan_.push_back({start_ + RandomMoment(hours, random), anyPhoto(), "IMG_0042.JPG"});
+    }
+    sorted_ = false;
+}
+
+void BoothSimulator::Write(const Drop& drop) {
+    const fs::path target = fs::path(boothFolder_) / drop.relative;
+    std::error_code error;
+    fs::create_directories(target.parent_path(), error);
+    const std::string bytes = drop.source.empty() ? std::string() : ReadAll(drop.source);
+    const size_t half = bytes.size() / 2;
+    if (drop.rest) {
+        std::ofstream(target, std::ios::binary | std::ios::app) << bytes.substr(half);
+        return;
+    }
+    // A name still waiting in the booth folder is never written over: a real
+    // booth would not overwrite its own unsent picture either.
+    if (fs::exists(target, error)) {
+        return;
+    }
+    std::ofstream out(target, std::ios::binary | std::ios::trunc);
+    out << (drop.firstHalfOnly ? bytes.substr(0, half) : bytes);
+    dropped_.push_back(bytes);
+}
+
+TimeStampMs BoothSimulator::DropDue(TimeStampMs now) {
+    if (!sorted_) {
+        std::stable_sort(plan_.begin() + static_cast<std::ptrdiff_t>(next_), plan_.end(),
+                         [](const Drop& a, const Drop& b) { return a.at < b.at; });
+        sorted_ = true;
+    }
+    while (next_ < plan_.size() && plan_[next_].at <= now) {
+        Write(plan_[next_]);
+        ++next_;
+    }
+    return next_ < plan_.size() ? plan_[next_].at : -1;
+}
+
+}  // namespace tesselux

@@ -1,0 +1,61 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "common/Clock.h"
+
+namespace tesselux {
+
+class RandomGenerator;
+
+// A photo booth on the virtual clock: drops files into the booth folder at
+// planned moments. With the hard cases it also writes files in two halves
+// across a poll, empty files, bursts of several at once, and names that
+// collide with library files and with each other.
+class BoothSimulator {
+public:
+    struct Drop {
+        TimeStampMs at = 0;
+        std::string source;    // the file whose bytes are written; empty: none
+        std::string relative;  // where, under the booth folder
+        bool firstHalfOnly = false;  // the rest follows in a later drop
+        bool rest = false;           // appends the second half
+    };
+
+    BoothSimulator(std::string boothFolder, TimeStampMs start) : boothFolder_(std::move(boothFolder)), start_(start) {}
+
+    // Every file of `photos` once, at random moments over `hours`.
+    void PlanPhotos(const std::vector<std::string>& photos, double hours, RandomGenerator& random);
+    // The hard cases, on top, built from the planned photos; `libraryNames`
+    // are names already in the library folder.
+    void PlanHardCases(const std::vector<std::string>& photos, const std::vector<std::string>& libraryNames,
+                       double hours, RandomGenerator& random);
+
+    // Writes every drop due by `now`; answers the time of the next one, or
+    // -1 when none is left.
+    TimeStampMs DropDue(TimeStampMs now);
+
+    // The bytes of every whole file dropped so far, one entry a file.
+    const std::vector<std::string>& DroppedContents() const { return dropped_; }
+    int DroppedCount() const { return static_cast<int>(dropped_.size()); }
+
+private:
+    void Write(const Drop& drop);
+
+    std::string boothFolder_;
+    TimeStampMs start_;
+    std::vector<Drop> plan_;  // ordered by time once planning is done
+    size_t next_ = 0;
+    bool sorted_ = false;
+    std::vector<std::string> dropped_;
+};
+
+// All regular files of a folder (not its subfolders), in name order.
+std::vector<std::string> FilesOf(const std::string& folder);
+
+// The whole content of a file; empty when it cannot be read.
+std::string ReadAll(const std::string& path);
+
+}  // namespace tesselux

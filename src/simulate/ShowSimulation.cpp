@@ -1,0 +1,219 @@
+#include "simulate/ShowSimulation.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <map>
+#include <set>
+
+#include "common/BackgroundWork.h"
+#include "common/ProcessMemory.h"
+#include "common/Random.h"
+#include "common/fakes/RecordingConsoleView.h"
+#include "common/fakes/ScriptedDialogs.h"
+#include "common/fakes/VirtualTimers.h"
+#include "dynamics/Console.h"
+#include "dynamics/DynamicsController.h"
+#include "dynamics/FlyAnimation.h"
+#include "dynamics/Lifecycle.h"
+#include "dynamics/MosaicDisplay.h"
+#include "dynamics/MosaicInitiator.h"
+#include "dynamics/PhotoIntake.h"
+#include "simulate/BoothSimulator.h"
+
+namespace tesselux {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// The audience's picture kept in memory: the mosaic's pixels are the core's
+// own; the layer is only remembered.
+class MemoryDisplay final : public MosaicDisplay {
+public:
+    void ShowMosaic(const cv::Mat& mosaic) override { mosaic_ = mosaic; }
+    void MosaicChanged(const cv::Rect&) override {}
+    void SetBackground(std::uint32_t) override {}
+    void SetPhotoLayer(const PhotoLayer& layer) override { layer_ = layer; }
+    cv::Mat Snapshot() const override { return mosaic_.clone(); }
+
+private:
+    cv::Mat mosaic_;
+    PhotoLayer layer_;
+};
+
+// A fixed start (a Sunday evening in December 2026), so a seed repeats a run.
+constexpr TimeStampMs kStart = 1'797'102'000'000;
+constexpr std::int64_t kSampleMs = 60'000;
+
+// How many of the dropped files can still be found, by content, in the
+// given folders (subfolders included).
+int FindDropped(const std::vector<std::string>& dropped, const std::vector<std::string>& folders) {
+    std::map<std::string, int> found;
+    for (const std::string& folder : folders) {
+        std::error_code error;
+        for (fs::recursive_directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
+            std::error_code statError;
+            if (it->is_regular_file(statError)) {
+                ++found[ReadAll(it->path().string())];
+            }
+        }
+    }
+    int count = 0;
+    for (const std::string& content : dropped) {
+        auto it = found.find(content);
+        if (it != found.end() && it->second > 0) {
+            --it->second;
+            ++count;
+        }
+    }
+    return count;
+}
+
+}  // namespace
+
+std::string ReportLines(const SimulationReport& r) {
+    char text[512];
+    std::snprintf(text, sizeof text,
+                  "placements: %d per hour: %.1f rounds: %d\n"
+                  "phases: %d longer than set by more than one tick: %d\n"
+                  "memory: peak %d MB at start %d MB\n"
+                  "photos: dropped=%d taken=%d placed=%d rejected=%d lost=%d\n",
+                  r.placements, r.perHour, r.rounds, r.phases, r.latePhases, r.peakMegabytes,
+                  r.startMegabytes, r.dropped, r.taken, r.placed, r.rejected, r.lost);
+    return text;
+}
+
+SimulationReport SimulateShow(const SimulationOptions& options,
+                              const std::function<void(const std::string&)>& progress) {
+    SimulationReport report;
+    VirtualClock clock(kStart);
+    VirtualTimers timers(clock);
+    ScriptedDialogs dialogs;
+    RecordingConsoleView view;
+    RecordingAppControl app;
+    KnownFolders known;
+    known.workspaceOverride = options.workspace;
+    known.program = fs::current_path().string();
+    Console console(Ports{clock, timers, dialogs, view, app}, known);
+    Lifecycle lifecycle(console);
+    MemoryDisplay display;
+    MosaicInitiator initiator(console, display);
+    ImmediateWork work;
+    DynamicsController controller(console, initiator, display, work);
+
+    if (!lifecycle.FormCreate()) {
+        report.problem = "the workspace " + options.workspace + " cannot be used";
+        return report;
+    }
+    lifecycle.FormActivate();
+    ProgramRandom().Seed(options.seed);
+    RandomGenerator boothRandom(options.seed);
+    report.startMegabytes = WorkingSetMegabytes();
+    if (!initiator.AnalyzeAndInitiate(MosaicInitiator::Sender::InitBtn)) {
+        report.problem = "no mosaic could be built from the workspace's settings";
+        for (const auto& line : console.log().Lines()) {
+            if (line.find("Warning") != std::string::npos) {
+                report.problem += "\n" + line;
+            }
+        }
+        return report;
+    }
+
+    const ControlValues& values = console.values();
+    const std::string boothFolder = values.Text("BoothFolder");
+    const std::string libraryFolder = values.Text("LibraryFolder");
+    const std::string rejectedFolder = (fs::path(boothFolder).parent_path() / "Rejected").string();
+    std::error_code error;
+    fs::create_directories(boothFolder, error);
+
+    BoothSimulator booth(boothFolder, kStart);
+    const std::vector<std::string> photos = FilesOf(options.photos);
+    booth.PlanPhotos(photos, options.hours, boothRandom);
+    if (options.faults) {
+        std::vector<std::string> libraryNames;
+        for (const std::string& file : FilesOf(libraryFolder)) {
+            libraryNames.push_back(fs::path(file).filename().string());
+        }
+        booth.PlanHardCases(photos, libraryNames, options.hours, boothRandom);
+    }
+
+    std::set<std::string> takenIn;
+    auto wrapped = controller.intake().photoTakenIn;
+    controller.intake().photoTakenIn = [&takenIn, wrapped](const std::string& path) {
+        takenIn.insert(fs::path(path).filename().string());
+        if (wrapped) {
+            wrapped(path);
+        }
+    };
+    std::set<std::string> placedBooth;
+    int completedRounds = 0;
+    int lastRound = 1;
+    controller.phaseEnded = [&](const DynamicsController::PhaseTiming& timing) {
+        ++report.phases;
+        if (timing.actualMs > timing.plannedMs + timing.tickMs) {
+            ++report.latePhases;
+        }
+        using Phase = DynamicsController::Phase;
+        if (timing.phase == Phase::Flight || timing.phase == Phase::FadeOut) {
+            ++report.placements;
+            const int round = initiator.mosaic().ReplaceRound;
+            if (round < lastRound) {
+                completedRounds += lastRound - 1;
+            }
+            lastRound = round;
+            if (timing.phase == Phase::Flight) {
+                const std::string name = fs::path(controller.animation().LastPhotoPath()).filename().string();
+                if (takenIn.count(name) != 0) {
+                    placedBooth.insert(name);
+                }
+            }
+        }
+    };
+
+    controller.StartPlacements();
+    const TimeStampMs end = kStart + static_cast<TimeStampMs>(options.hours * 3600.0 * 1000.0);
+    TimeStampMs nextSample = kStart;
+    TimeStampMs nextReport = kStart + 3'600'000;
+    int peak = report.startMegabytes;
+    while (clock.NowMs() < end) {
+        const TimeStampMs nextDrop = booth.DropDue(clock.NowMs());
+        if (clock.NowMs() >= nextSample) {
+            peak = std::max(peak, WorkingSetMegabytes());
+            nextSample += kSampleMs;
+        }
+        if (clock.NowMs() >= nextReport && progress) {
+            char line[200];
+            std::snprintf(line, sizeof line, "hour %.0f of %.0f: %d placements, %d photos dropped, %d taken in",
+                          static_cast<double>(nextReport - kStart) / 3'600'000.0, options.hours,
+                          report.placements, booth.DroppedCount(), controller.intake().PhotosTakenIn());
+            progress(line);
+            nextReport += 3'600'000;
+        }
+        TimeStampMs until = std::min({end, nextSample, nextReport});
+        if (nextDrop >= 0) {
+            until = std::min(until, nextDrop);
+        }
+        timers.Advance(std::max<std::int64_t>(1, until - clock.NowMs()));
+    }
+    controller.StartPlacements();  // stop; what is under way finishes on its own
+
+    report.peakMegabytes = std::max(peak, WorkingSetMegabytes());
+    report.rounds = completedRounds + lastRound - 1;
+    report.perHour = options.hours > 0 ? report.placements / options.hours : 0;
+    report.dropped = booth.DroppedCount();
+    report.taken = controller.intake().PhotosTakenIn();
+    report.placed = static_cast<int>(placedBooth.size());
+    report.rejected = static_cast<int>(FilesOf(rejectedFolder).size());
+    std::vector<std::string> kept{libraryFolder, boothFolder, rejectedFolder};
+    if (values.Flag("SWCopyBooth")) {
+        // The library then holds a reduced copy; the original is in the copy folder.
+        kept.push_back(values.Text("CopyFolder"));
+    }
+    report.lost = report.dropped - FindDropped(booth.DroppedContents(), kept);
+    report.prefetchHits = controller.animation().Prefetch().Hits();
+    report.prefetchMisses = controller.animation().Prefetch().Misses();
+    return report;
+}
+
+}  // namespace tesselux

@@ -1,0 +1,47 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+
+namespace tesselux {
+
+// What `tesselux-simulate` is asked to do.
+struct SimulationOptions {
+    std::string workspace;
+    std::string photos;
+    double hours = 1.0;
+    std::uint32_t seed = 1;
+    bool faults = false;
+};
+
+// What it found.
+struct SimulationReport {
+    int placements = 0;
+    double perHour = 0;
+    int rounds = 0;
+    int phases = 0;
+    int latePhases = 0;  // longer than set by more than one tick
+    int peakMegabytes = 0;
+    int startMegabytes = 0;
+    int dropped = 0;
+    int taken = 0;
+    int placed = 0;
+    int rejected = 0;
+    int lost = 0;
+    int prefetchHits = 0;
+    int prefetchMisses = 0;
+    std::string problem;  // why the show could not run at all
+};
+
+// Runs the real core (controller, intake, replacement, flights, the mosaic
+// in memory) against a workspace on the virtual clock, while a simulated
+// booth drops the photos into its booth folder. `progress` is told a line
+// now and then.
+SimulationReport SimulateShow(const SimulationOptions& options,
+                              const std::function<void(const std::string&)>& progress);
+
+// The closing lines, exactly as the command prints them.
+std::string ReportLines(const SimulationReport& report);
+
+}  // namespace tesselux

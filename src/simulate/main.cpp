@@ -1,0 +1,84 @@
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <iostream>
+#include <string>
+
+#include "simulate/ShowSimulation.h"
+
+namespace {
+
+constexpr const char* kUsage =
+    "usage: tesselux-simulate --workspace DIR --photos DIR --hours H [--seed N] [--faults]\n"
+    "\n"
+    "Runs the whole show on a virtual clock, without a screen: initiates a mosaic\n"
+    "from the workspace's settings, starts the dynamics, and drops every file of\n"
+    "--photos once into the workspace's booth folder at random moments over H\n"
+    "hours. --faults adds hard cases on top (files written in two halves, empty\n"
+    "files, bursts, names that collide). The workspace is changed as a real show\n"
+    "would change it: run it on a copy.\n"
+    "\n"
+    "Exit status: 0 when no photo was lost, 1 when one was, 2 on bad arguments.\n";
+
+int Refuse(const std::string& why) {
+    std::cerr << "tesselux-simulate: " << why << "\n\n" << kUsage;
+    return 2;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    tesselux::SimulationOptions options;
+    bool hoursGiven = false;
+    for (int i = 1; i < argc; ++i) {
+        const std::string option = argv[i];
+        const bool hasValue = i + 1 < argc;
+        if (option == "--help" || option == "-h") {
+            std::cout << kUsage;
+            return 0;
+        } else if (option == "--faults") {
+            options.faults = true;
+        } else if (option == "--workspace" && hasValue) {
+            options.workspace = argv[++i];
+        } else if (option == "--photos" && hasValue) {
+            options.photos = argv[++i];
+        } else if (option == "--hours" && hasValue) {
+            char* end = nullptr;
+            options.hours = std::strtod(argv[++i], &end);
+            if (end == nullptr || *end != '\0' || !(options.hours > 0) || options.hours > 24 * 14) {
+                return Refuse("--hours takes a number of hours above 0 (at most two weeks)");
+            }
+            hoursGiven = true;
+        } else if (option == "--seed" && hasValue) {
+            char* end = nullptr;
+            const unsigned long long seed = std::strtoull(argv[++i], &end, 10);
+            if (end == nullptr || *end != '\0' || seed > 0xFFFFFFFFull || argv[i][0] == '-') {
+                return Refuse("--seed takes a whole number from 0 to 4294967295");
+            }
+            options.seed = static_cast<std::uint32_t>(seed);
+        } else {
+            return Refuse(hasValue || option.rfind("--", 0) != 0 ? "unknown option " + option
+                                                                 : option + " needs a value");
+        }
+    }
+    if (options.workspace.empty() || options.photos.empty() || !hoursGiven) {
+        return Refuse("--workspace, --photos and --hours are required");
+    }
+    namespace fs = std::filesystem;
+    std::error_code error;
+    if (!fs::is_directory(options.workspace, error) ||
+        !fs::is_regular_file(fs::path(options.workspace) / "Settings" / "Tesselux.ini", error)) {
+        return Refuse("no workspace with a settings file at " + options.workspace);
+    }
+    if (!fs::is_directory(options.photos, error)) {
+        return Refuse("no folder of photos at " + options.photos);
+    }
+    const tesselux::SimulationReport report = tesselux::SimulateShow(
+        options, [](const std::string& line) { std::cout << line << std::endl; });
+    if (!report.problem.empty()) {
+        std::cerr << "tesselux-simulate: " << report.problem << "\n";
+        return 2;
+    }
+    std::cout << tesselux::ReportLines(report) << std::flush;
+    return report.lost == 0 ? 0 : 1;
+}

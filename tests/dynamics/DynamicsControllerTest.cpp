@@ -1,0 +1,275 @@
+#include <gtest/gtest.h>
+
+#include <opencv2/imgcodecs.hpp>
+
+#include "common/BackgroundWork.h"
+#include "config/ApplyInterfaceTexts.h"
+#include "dynamics/Console.h"
+#include "dynamics/DynamicsController.h"
+#include "dynamics/FlyAnimation.h"
+#include "dynamics/MosaicInitiator.h"
+#include "dynamics/PhotoList.h"
+#include "support/FakePorts.h"
+#include "support/RecordingDisplay.h"
+#include "support/TempFolder.h"
+
+namespace tesselux {
+namespace {
+
+using Phase = DynamicsController::Phase;
+
+// A small mosaic (16 columns of 24-pixel cells) from a library of plain
+// pictures, with the live cycle on the virtual clock.
+class DynamicsControllerTest : public ::testing::Test, protected testing::FakePorts {
+protected:
+    testing::TempFolder root;
+    Console console{ports(), KnownFolders{}};
+    testing::RecordingDisplay display;
+    MosaicInitiator initiator{console, display};
+    ImmediateWork work;
+    DynamicsController controller{console, initiator, display, work};
+
+    DynamicsControllerTest() {
+        console.texts() = InterfaceTexts::BuiltInEnglish();
+        ApplyInterfaceTexts(console.texts(), view, console.values());
+        console.folders().LibraryCacheFile = root / "library.dat";
+        console.values().SetText("LibraryFolder", root / "library");
+        std::filesystem::create_directories(root / "library");
+        ControlValues& values = console.values();
+        values.SetNumber("AmountSpin", 16);
+        values.SetNumber("CellSpin", 24);
+        values.SetNumber("FrameBox", 20);  // fades tick every 25 ms, flights every 50 ms
+        values.SetNumber("BlendBar", 2);   // 1 s
+        values.SetNumber("ShowBar", 2);
+        values.SetNumber("BoothBar", 4);
+        values.SetNumber("FlyBar", 4);     // 2 s
+        values.SetNumber("SleepBar", 2);
+        values.SetNumber("ComBar", 14410);
+        values.SetNumber("FlyBox", 0);
+        for (int i = 0; i < 12; ++i) {
+            const cv::Mat picture(64, 48, CV_8UC3, cv::Scalar(i * 20, 255 - i * 20, 90));
+            cv::imwrite(root / ("library/pic" + std::to_string(i) + ".jpg"), picture);
+        }
+        console.bitmaps().Create();
+        console.bitmaps().SourceBitmap = cv::Mat(48, 64, CV_8UC3, cv::Scalar(60, 120, 180));
+        console.sourcePicturePath() = "/pictures/source.jpg";
+        initiator.AnalyzeAndInitiate(MosaicInitiator::Sender::InitBtn);
+    }
+
+    void Start() { controller.StartPlacements(); }
+    void Advance(std::int64_t ms) { timers.Advance(ms); }
+    bool Running(const std::string& timer) const { return timers.IsEnabled(timer); }
+    // Runs until the cycle reaches `phase` (at most a minute).
+    void RunUntil(Phase phase) {
+        for (int step = 0; step < 6000 && controller.CurrentPhase() != phase; ++step) {
+            Advance(10);
+        }
+        ASSERT_EQ(controller.CurrentPhase(), phase);
+    }
+    int ChangedCells() const { return static_cast<int>(display.changes.size()); }
+};
+
+TEST_F(DynamicsControllerTest, APlacementFadesInShowsFliesLandsAndRests) {
+    ASSERT_EQ(controller.photoList().Count(), 12);
+    const cv::Mat before = initiator.mosaic().Mosaic.clone();
+    std::vector<DynamicsController::PhaseTiming> timings;
+    controller.phaseEnded = [&](const DynamicsController::PhaseTiming& t) { timings.push_back(t); };
+    Start();
+    EXPECT_EQ(view.Get("StartBtn").text, "Stop Dynamics");
+    EXPECT_EQ(view.Status(2), " Dynamic mode");
+    EXPECT_FALSE(view.Get("CellSpin").enabled);
+    EXPECT_EQ(controller.CurrentPhase(), Phase::FadeIn);
+    EXPECT_TRUE(display.layer.visible);
+    EXPECT_EQ(view.Get("ReplaceLbl").text, "Replaced 1 of " + std::to_string(initiator.mosaic().Plan.Grid.CellCount()));
+
+    Advance(500);
+    EXPECT_GT(display.layer.alpha, 0.3);
+    EXPECT_LT(display.layer.alpha, 0.7);
+    RunUntil(Phase::Rest);
+    EXPECT_FALSE(display.layer.visible);
+    ASSERT_EQ(ChangedCells(), 1);
+    const cv::Rect cell = display.changes[0];
+    const CellGrid& grid = initiator.mosaic().Plan.Grid;
+    EXPECT_EQ(cell.size(), cv::Size(grid.CellWidth, grid.CellHeight));
+    cv::Mat difference;
+    cv::absdiff(before, initiator.mosaic().Mosaic, difference);
+    cv::Mat outside = difference.clone();
+    outside(cell).setTo(0);
+    EXPECT_EQ(cv::countNonZero(outside.reshape(1)), 0) << "only the target cell changes";
+
+    // Every phase lasted what it was set to, to within one tick.
+    ASSERT_EQ(timings.size(), 3u);
+    for (const auto& t : timings) {
+        EXPECT_LE(t.actualMs, t.plannedMs + t.tickMs);
+    }
+    EXPECT_EQ(timings[0].plannedMs, 1000);
+    EXPECT_EQ(timings[1].plannedMs, 1000);
+
+    RunUntil(Phase::FadeIn);  // the rest ends with the next placement
+    EXPECT_EQ(console.dynamics().PlacementCounter, 2);
+}
+
+TEST_F(DynamicsControllerTest, BlendBarZeroShowsThePhotoOnTheFirstTickWithoutCountingAFrame) {
+    console.values().SetNumber("BlendBar", 0);
+    Start();
+    Advance(25);
+    EXPECT_EQ(controller.CurrentPhase(), Phase::Show);
+    EXPECT_DOUBLE_EQ(display.layer.alpha, 1.0);
+    EXPECT_EQ(console.dynamics().FrameCount, 0);
+    EXPECT_TRUE(Running("ShowTimer"));
+    EXPECT_FALSE(Running("BlendTimer"));
+}
+
+TEST(AnimationIntervals, HalvesGoToTheEvenNeighbour) {
+    EXPECT_EQ(IntervalsForRate(40).fadeMs, 12);  // 12.5
+    EXPECT_EQ(IntervalsForRate(40).flightMs, 25);
+    EXPECT_EQ(IntervalsForRate(15).fadeMs, 33);
+    EXPECT_EQ(IntervalsForRate(50).flightMs, 20);
+}
+
+TEST_F(DynamicsControllerTest, FrameRateSetsTheAnimationTimers) {
+    console.values().SetNumber("FrameBox", 40);
+    EXPECT_EQ(timers.Interval("BlendTimer"), 12);
+    EXPECT_EQ(timers.Interval("BlendTimerOut"), 12);
+    EXPECT_EQ(timers.Interval("FlyTimer"), 25);
+    EXPECT_EQ(timers.Interval("FlyTimerOut"), 25);
+}
+
+TEST_F(DynamicsControllerTest, StoppingDuringTheFlightLandsThePhotoAndRestsNoMore) {
+    Start();
+    RunUntil(Phase::Flight);
+    Advance(300);
+    controller.StartPlacements();  // stop
+    EXPECT_EQ(view.Status(2), " Stop signal given");
+    EXPECT_EQ(view.Get("StartBtn").text, "Start Dynamics");
+    RunUntil(Phase::Idle);
+    EXPECT_EQ(ChangedCells(), 1);
+    EXPECT_EQ(view.Status(2), " Static mode");
+    EXPECT_FALSE(Running("SleepTimer"));
+    EXPECT_FALSE(console.dynamics().PlacementBusy);
+    Advance(20000);
+    EXPECT_EQ(console.dynamics().PlacementCounter, 1);
+}
+
+TEST_F(DynamicsControllerTest, StoppingDuringARestRunsOneMorePlacement) {
+    Start();
+    RunUntil(Phase::Rest);
+    controller.StartPlacements();  // stop
+    Advance(30000);
+    EXPECT_EQ(console.dynamics().PlacementCounter, 2);
+    EXPECT_EQ(ChangedCells(), 2);
+    EXPECT_EQ(controller.CurrentPhase(), Phase::Idle);
+    EXPECT_EQ(view.Status(2), " Static mode");
+}
+
+TEST_F(DynamicsControllerTest, StartingDuringAnOldPlacementStartsNoSecondOne) {
+    Start();
+    RunUntil(Phase::Show);
+    controller.StartPlacements();  // stop: the placement goes on
+    controller.StartPlacements();  // start again while it still runs
+    EXPECT_EQ(console.dynamics().PlacementCounter, 1);
+    RunUntil(Phase::Rest);  // and it carries on into a rest
+    EXPECT_EQ(console.dynamics().PlacementCounter, 1);
+}
+
+TEST_F(DynamicsControllerTest, TheInterludeIntervalAtItsMaximumNeverComesDue) {
+    Start();
+    Advance(8'000'000);
+    EXPECT_FALSE(console.dynamics().InterludeDue);
+    EXPECT_EQ(view.Get("ComProg").gaugePosition, 80'000);
+}
+
+TEST_F(DynamicsControllerTest, OneStepBelowTheMaximumTheInterludeComesDueAfter7204Seconds) {
+    console.values().SetNumber("ComBar", 14409);
+    controller.StartPlacements(false);  // the poll and the interval only
+    Advance(7'204'000);
+    EXPECT_FALSE(console.dynamics().InterludeDue);
+    Advance(1'000);
+    EXPECT_TRUE(console.dynamics().InterludeDue);
+}
+
+TEST_F(DynamicsControllerTest, ADueInterludeWithoutMediaBuildsANewMosaicAndGoesOn) {
+    console.values().SetNumber("ComBar", 60);  // 30 s
+    Start();
+    const int shows = display.shows;
+    Advance(31'000);
+    EXPECT_TRUE(console.dynamics().InterludeDue);
+    RunUntil(Phase::Rest);
+    RunUntil(Phase::FadeIn);
+    EXPECT_EQ(display.shows, shows + 1) << "a new mosaic was built";
+    EXPECT_FALSE(console.dynamics().InterludeDue);
+    EXPECT_FALSE(console.dynamics().AutoRestart);
+    EXPECT_TRUE(Running("ComTimer"));
+}
+
+TEST_F(DynamicsControllerTest, AnInterludeDueWhileStoppedComesFirstAfterTheRestart) {
+    console.values().SetNumber("ComBar", 60);
+    Start();
+    controller.StartPlacements();  // stop
+    RunUntil(Phase::Idle);
+    Advance(40'000);
+    EXPECT_TRUE(console.dynamics().InterludeDue);
+    const int shows = display.shows;
+    Start();  // resets the interval's start, but not what is already due
+    EXPECT_TRUE(console.dynamics().InterludeDue);
+    RunUntil(Phase::Rest);
+    RunUntil(Phase::FadeIn);
+    EXPECT_EQ(display.shows, shows + 1);
+}
+
+TEST_F(DynamicsControllerTest, ResetWhileRunningRebuildsAndKeepsThePhotoList) {
+    Start();
+    RunUntil(Phase::Flight);
+    const StringGrid grid = console.photoGrid();
+    const int shows = display.shows;
+    controller.ResetViewer();
+    EXPECT_FALSE(console.dynamics().DynamicsRunning);
+    EXPECT_EQ(view.Get("StartBtn").text, "Start Dynamics");
+    EXPECT_TRUE(view.Get("StartBtn").enabled);  // enabled again by the rebuild
+    EXPECT_EQ(display.shows, shows + 1);
+    EXPECT_DOUBLE_EQ(display.layer.alpha, 0.0);
+    for (int row = 1; row < grid.RowCount(); ++row) {
+        EXPECT_EQ(console.photoGrid().Cell(1, row), grid.Cell(1, row));
+    }
+    for (const char* timer : {"BlendTimer", "ShowTimer", "FlyTimer", "SleepTimer", "NewTimer", "ComTimer"}) {
+        EXPECT_FALSE(Running(timer)) << timer;
+    }
+    EXPECT_FALSE(console.dynamics().PlacementBusy);
+}
+
+TEST_F(DynamicsControllerTest, AStartSizeBelowTheCellSizeLandsOnTheFirstFlightFrame) {
+    initiator.mosaic().Start = StartTile{10, 12};  // smaller than a 24-pixel cell
+    Start();
+    RunUntil(Phase::Flight);
+    Advance(50);
+    EXPECT_EQ(controller.CurrentPhase(), Phase::Rest);
+    EXPECT_EQ(ChangedCells(), 1);
+}
+
+TEST_F(DynamicsControllerTest, AFlyOutLeavesTheMosaicAsItWasAndFadesAway) {
+    console.values().SetFlag("CBInvert", true);
+    EXPECT_TRUE(console.dynamics().ReverseFlight);
+    const cv::Mat before = initiator.mosaic().Mosaic.clone();
+    Start();
+    EXPECT_EQ(controller.CurrentPhase(), Phase::FlightOut);
+    RunUntil(Phase::ShowOut);
+    EXPECT_DOUBLE_EQ(display.layer.alpha, 1.0);
+    RunUntil(Phase::FadeOut);
+    RunUntil(Phase::Rest);
+    EXPECT_DOUBLE_EQ(display.layer.alpha, 0.0);
+    EXPECT_EQ(ChangedCells(), 0);
+    EXPECT_EQ(cv::norm(before, initiator.mosaic().Mosaic, cv::NORM_INF), 0.0);
+    EXPECT_NE(console.log().Lines().back().find("New picture triggered: pic"), std::string::npos);
+}
+
+TEST_F(DynamicsControllerTest, WithoutAnyPhotoFileTheCycleHaltsUntilReset) {
+    std::filesystem::remove_all(root / "library");
+    Start();
+    EXPECT_TRUE(console.dynamics().PlacementBusy);
+    EXPECT_EQ(controller.CurrentPhase(), Phase::Idle);
+    Advance(10'000);
+    EXPECT_EQ(ChangedCells(), 0);
+}
+
+}  // namespace
+}  // namespace tesselux

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <vector>
+
+#include "dynamics/MosaicDisplay.h"
+
+namespace tesselux::testing {
+
+// The audience's picture as the core drives it, kept for tests to read.
+class RecordingDisplay final : public MosaicDisplay {
+public:
+    void ShowMosaic(const cv::Mat& mosaic) override {
+        shown = mosaic;
+        ++shows;
+    }
+    void MosaicChanged(const cv::Rect& area) override { changes.push_back(area); }
+    void SetBackground(std::uint32_t colour) override { background = colour; }
+    void SetPhotoLayer(const PhotoLayer& photo) override {
+        layer = photo;
+        ++layerUpdates;
+    }
+    cv::Mat Snapshot() const override { return shown.clone(); }
+
+    cv::Mat shown;
+    int shows = 0;
+    std::vector<cv::Rect> changes;
+    std::uint32_t background = 0xFFFFFFFF;
+    PhotoLayer layer;
+    int layerUpdates = 0;
+};
+
+}  // namespace tesselux::testing
