@@ -1,8 +1,9 @@
 // Makes a benchmark library from real photographs: random 4:3 crops of the
-// given pictures, flipped at random, written as 640 x 480 JPEG files, and a
-// 1600 x 1200 source picture from the first photograph.
+// given pictures, flipped at random, written as 640 x 480 JPEG files (or
+// another size, for booth photos), and a 1600 x 1200 source picture from the
+// first photograph.
 //
-//   tesselux_make_library OUT_FOLDER COUNT SOURCE_FILE PHOTO...
+//   tesselux_make_library [--size WxH] OUT_FOLDER COUNT SOURCE_FILE PHOTO...
 
 #include <cstdio>
 #include <filesystem>
@@ -30,8 +31,18 @@ cv::Mat Crop43(const cv::Mat& photo, tesselux::RandomGenerator& random, double m
 }  // namespace
 
 int main(int argc, char** argv) {
+    cv::Size size(640, 480);
+    if (argc > 2 && std::string(argv[1]) == "--size") {
+        if (std::sscanf(argv[2], "%dx%d", &size.width, &size.height) != 2 || size.width < 8 ||
+            size.height < 6) {
+            std::cerr << "--size takes WIDTHxHEIGHT\n";
+            return 2;
+        }
+        argv += 2;
+        argc -= 2;
+    }
     if (argc < 5) {
-        std::cerr << "usage: tesselux_make_library OUT_FOLDER COUNT SOURCE_FILE PHOTO...\n";
+        std::cerr << "usage: tesselux_make_library [--size WxH] OUT_FOLDER COUNT SOURCE_FILE PHOTO...\n";
         return 2;
     }
     const std::string folder = argv[1];
@@ -52,7 +63,8 @@ int main(int argc, char** argv) {
     for (int i = 0; i < count; ++i) {
         const cv::Mat& photo = photos[static_cast<size_t>(i) % photos.size()];
         cv::Mat picture;
-        cv::resize(Crop43(photo, random, 0.2), picture, cv::Size(640, 480), 0, 0, cv::INTER_AREA);
+        cv::resize(Crop43(photo, random, 0.2), picture, size, 0, 0,
+                   size.width < photo.cols ? cv::INTER_AREA : cv::INTER_LINEAR);
         if (random.Random(2) == 1) {
             cv::flip(picture, picture, 1);
         }

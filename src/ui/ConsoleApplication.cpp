@@ -11,6 +11,7 @@
 
 #include "dynamics/Console.h"
 #include "dynamics/BackgroundColour.h"
+#include "dynamics/DynamicsController.h"
 #include "dynamics/FrameChoice.h"
 #include "dynamics/Lifecycle.h"
 #include "dynamics/MosaicInitiator.h"
@@ -22,6 +23,7 @@
 #include "ui/LogBookView.h"
 #include "ui/MosaicView.h"
 #include "ui/QtAppControl.h"
+#include "ui/QtBackgroundWork.h"
 #include "ui/QtConsoleView.h"
 #include "ui/QtDialogs.h"
 #include "ui/QtTimers.h"
@@ -66,6 +68,10 @@ ConsoleApplication::ConsoleApplication(KnownFolders known)
     initiator_ = std::make_unique<MosaicInitiator>(*core_, *mosaicView_);
     // Long steps of a build let the window repaint and the timers run.
     initiator_->keepAlive = [] { QCoreApplication::processEvents(); };
+    // Two workers: a booth photo being copied never holds up the photo
+    // being prepared for the next placement.
+    work_ = std::make_unique<QtBackgroundWork>(2);
+    controller_ = std::make_unique<DynamicsController>(*core_, *initiator_, *mosaicView_, *work_);
     core_->values().AddListener([this](const std::string& name) {
         if (name == "CellSpin" || name == "AmountSpin" || name == "ShapeBar") {
             initiator_->ShapeBarChange();
@@ -129,6 +135,9 @@ void ConsoleApplication::ConnectActions() {
         SaveInitialMosaicFile(core.ports().dialogs, mosaic, core.folders().PicturesFolder);
     };
     actions.onExportImageList = [&core] { core.records().ExportImageList(); };
+    DynamicsController& dynamics = *controller_;
+    actions.onStartDynamics = [&dynamics] { dynamics.StartPlacements(); };
+    actions.onResetDynamics = [&dynamics] { dynamics.ResetViewer(); };
     actions.onSaveProject = [&core] { core.projects().SaveProjectFile(); };
     actions.onOpenProject = [&core] { core.projects().OpenProject(); };
     actions.onButton = [&core, &initiator](const std::string& control) {

@@ -8,12 +8,14 @@
 namespace tesselux {
 
 class Console;
+class DynamicsController;
 class ControlBinding;
 class Lifecycle;
 class LogBookView;
 class MosaicInitiator;
 class MosaicView;
 class QtAppControl;
+class QtBackgroundWork;
 class QtConsoleView;
 class QtDialogs;
 class QtTimers;
@@ -42,6 +44,7 @@ public:
     Lifecycle& lifecycle() { return *lifecycle_; }
     MosaicInitiator& initiator() { return *initiator_; }
     MosaicView& mosaicView() { return *mosaicView_; }
+    DynamicsController& dynamics() { return *controller_; }
 
 private:
     void ConnectActions();
@@ -58,6 +61,10 @@ private:
     std::unique_ptr<LogBookView> logBook_;
     MosaicView* mosaicView_ = nullptr;  // owned by the console window
     std::unique_ptr<MosaicInitiator> initiator_;
+    // Declared before the controller, so jobs still running finish after it
+    // is gone and their answers are dropped.
+    std::unique_ptr<QtBackgroundWork> work_;
+    std::unique_ptr<DynamicsController> controller_;
 };
 
 }  // namespace tesselux

@@ -173,7 +173,7 @@ TEST_F(DynamicsControllerTest, StartingDuringAnOldPlacementStartsNoSecondOne) {
 }
 
 TEST_F(DynamicsControllerTest, TheInterludeIntervalAtItsMaximumNeverComesDue) {
-    Start();
+    controller.StartPlacements(false);  // the poll and the interval only
     Advance(8'000'000);
     EXPECT_FALSE(console.dynamics().InterludeDue);
     EXPECT_EQ(view.Get("ComProg").gaugePosition, 80'000);

@@ -1,0 +1,186 @@
+// Frame times of the live show over a 7500-cell mosaic: the real core
+// (controller, photo preparation on worker threads, replacement choice,
+// landing) drives the real mosaic view at 50 frames per second through whole
+// placements of 4000 x 3000 booth photos: fade-in, show, flight, landing.
+// Each frame is the work the interface thread does in one tick: the timer
+// handlers that fell due and the repaint they asked for.
+//
+//   QT_QPA_PLATFORM=offscreen tesselux_placement_bench [PLACEMENTS]
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <thread>
+#include <vector>
+
+#include <QApplication>
+
+#include <opencv2/imgcodecs.hpp>
+#include <opencv2/imgproc.hpp>
+
+#include "common/Random.h"
+#include "common/fakes/RecordingConsoleView.h"
+#include "common/fakes/ScriptedDialogs.h"
+#include "common/fakes/VirtualTimers.h"
+#include "config/ApplyInterfaceTexts.h"
+#include "dynamics/Console.h"
+#include "dynamics/DynamicsController.h"
+#include "dynamics/FlyAnimation.h"
+#include "dynamics/MosaicInitiator.h"
+#include "dynamics/PhotoList.h"
+#include "ui/MosaicView.h"
+#include "ui/QtBackgroundWork.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+
+double Milliseconds(Clock::duration duration) {
+    return std::chrono::duration<double, std::milli>(duration).count();
+}
+
+// A photo with detail everywhere, so neither the decoder nor the encoder has
+// an easy time.
+cv::Mat Photo(int width, int height, tesselux::RandomGenerator& random) {
+    cv::Mat small(height / 40, width / 40, CV_8UC3);
+    cv::randu(small, cv::Scalar::all(0), cv::Scalar::all(255));
+    cv::Mat photo;
+    cv::resize(small, photo, cv::Size(width, height), 0, 0, cv::INTER_CUBIC);
+    cv::Mat noise(height, width, CV_8UC3);
+    cv::randn(noise, cv::Scalar::all(0), cv::Scalar::all(12));
+    photo += noise;
+    cv::circle(photo, cv::Point(random.Random(width), random.Random(height)), height / 4,
+               cv::Scalar(random.Random(256), random.Random(256), random.Random(256)), cv::FILLED);
+    return photo;
+}
+
+struct Frames {
+    std::vector<double> times;
+    double first = 0;    // the tick that starts the placement and its fade-in
+    double landing = 0;  // the tick that lands the photo
+};
+
+void Report(int placement, Frames frames) {
+    const double first = frames.first;
+    const double landing = frames.landing;
+    std::vector<double>& t = frames.times;
+    std::sort(t.begin(), t.end());
+    const double median = t.empty() ? 0 : t[t.size() / 2];
+    const double worst = t.empty() ? 0 : t.back();
+    const auto over = std::count_if(t.begin(), t.end(), [](double ms) { return ms > 20.0; });
+    std::printf(
+        "placement %d: %zu frames, median %.2f ms, worst %.2f ms, over 20 ms: %ld; first frame "
+        "of the fade-in %.2f ms, landing %.2f ms\n",
+        placement, t.size(), median, worst, static_cast<long>(over), first, landing);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    }
+    QApplication application(argc, argv);
+    const int placements = argc > 1 ? std::max(1, std::atoi(argv[1])) : 3;
+    using namespace tesselux;
+
+    const fs::path root = fs::temp_directory_path() / "tesselux-placement-bench";
+    fs::remove_all(root);
+    fs::create_directories(root / "library");
+    RandomGenerator random(5);
+    for (int i = 0; i < 150; ++i) {
+        cv::imwrite((root / "library" / ("pic" + std::to_string(i) + ".jpg")).string(),
+                    Photo(320, 240, random));
+    }
+
+    VirtualClock clock(1'797'000'000'000);
+    VirtualTimers timers(clock);
+    ScriptedDialogs dialogs;
+    RecordingConsoleView consoleView;
+    RecordingAppControl app;
+    Console console(Ports{clock, timers, dialogs, consoleView, app}, KnownFolders{});
+    console.texts() = InterfaceTexts::BuiltInEnglish();
+    ApplyInterfaceTexts(console.texts(), consoleView, console.values());
+    console.folders().LibraryCacheFile = (root / "library.dat").string();
+    ControlValues& values = console.values();
+    values.SetText("LibraryFolder", (root / "library").string());
+    // 96 columns of square 48-pixel cells over a 1600 x 1300 source: 96 x 78
+    // = 7488 cells, a 4608 x 3744 mosaic.
+    values.SetNumber("AmountSpin", 96);
+    values.SetNumber("CellSpin", 48);
+    values.SetNumber("ShapeBar", 100);
+    values.SetNumber("FrameBox", 50);
+    values.SetNumber("BlendBar", 4);
+    values.SetNumber("BoothBar", 4);
+    values.SetNumber("FlyBar", 6);
+    values.SetNumber("SleepBar", 2);
+    values.SetNumber("ComBar", 14410);
+    console.bitmaps().Create();
+    console.bitmaps().SourceBitmap = Photo(1600, 1300, random);
+
+    MosaicView view;
+    view.resize(1920, 1080);
+    view.show();
+    MosaicInitiator initiator(console, view);
+    QtBackgroundWork work(2);
+    DynamicsController controller(console, initiator, view, work);
+    if (!initiator.AnalyzeAndInitiate(MosaicInitiator::Sender::InitBtn)) {
+        std::fprintf(stderr, "no mosaic\n");
+        return 1;
+    }
+    const CellGrid& grid = initiator.mosaic().Plan.Grid;
+    std::printf("mosaic %dx%d, %d cells, start size %dx%d, view 1920x1080, 50 fps\n",
+                grid.MosaicWidth, grid.MosaicHeight, grid.CellCount(), initiator.mosaic().Start.Width,
+                initiator.mosaic().Start.Height);
+    QCoreApplication::processEvents();
+
+    using Phase = DynamicsController::Phase;
+    for (int placement = 1; placement <= placements; ++placement) {
+        // A booth photo taken in: first in the list, prepared ahead while the
+        // previous placement rests.
+        const std::string name = "booth" + std::to_string(placement) + ".jpg";
+        cv::imwrite((root / "library" / name).string(), Photo(4000, 3000, random),
+                    {cv::IMWRITE_JPEG_QUALITY, 92});
+        controller.photoList().AddBoothPhoto(name);
+        controller.animation().PrepareNextPhoto();
+        work.WaitForWork(10'000);
+        QCoreApplication::processEvents();
+
+        Frames frames;
+        auto start = Clock::now();
+        if (placement == 1) {
+            controller.StartPlacements();
+        } else {
+            // The rest ends and starts the placement.
+            while (controller.CurrentPhase() == Phase::Rest) {
+                start = Clock::now();
+                timers.Advance(10);
+                QCoreApplication::processEvents();
+            }
+        }
+        QCoreApplication::processEvents();
+        frames.first = Milliseconds(Clock::now() - start);
+        while (controller.CurrentPhase() != Phase::Rest) {
+            const Phase before = controller.CurrentPhase();
+            timers.ClearFiredLog();
+            start = Clock::now();
+            timers.Advance(10);
+            QCoreApplication::processEvents();
+            const double ms = Milliseconds(Clock::now() - start);
+            if (timers.FiredLog().empty()) {
+                continue;  // no tick fell due in these 10 ms
+            }
+            frames.times.push_back(ms);
+            if (before == Phase::Flight && controller.CurrentPhase() == Phase::Rest) {
+                frames.landing = ms;
+            }
+        }
+        Report(placement, frames);
+        std::printf("  photos prepared ahead: %d, prepared on the spot: %d\n",
+                    controller.animation().Prefetch().Hits(), controller.animation().Prefetch().Misses());
+    }
+    fs::remove_all(root);
+    return 0;
+}
