@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <vector>
 
+#include <opencv2/core.hpp>
 #include <opencv2/imgcodecs.hpp>
 
 #include "common/BackgroundWork.h"
@@ -311,6 +313,32 @@ TEST_F(PhotoIntakeTest, AFullDiskStopsIntakeWithoutAHalfFile) {
     timers.Advance(3000);
     EXPECT_EQ(Listed(), (std::vector<std::string>{"a.jpg"}));
     EXPECT_EQ(Kept(), 1);
+}
+
+// On a real small file system (a tmpfs of 64 KiB named by
+// TESSELUX_SMALL_DISK; skipped without one) the kernel's own "no space"
+// takes the same road.
+TEST_F(PhotoIntakeTest, ARealFullDiskLeavesNothingBehind) {
+    const char* small = std::getenv("TESSELUX_SMALL_DISK");
+    if (small == nullptr) {
+        GTEST_SKIP() << "no small file system named by TESSELUX_SMALL_DISK";
+    }
+    const std::string full = std::string(small) + "/library";
+    fs::remove_all(full);
+    fs::create_directories(full);
+    console.values().SetText("LibraryFolder", full);
+    cv::Mat noise(200, 300, CV_8UC3);
+    cv::randu(noise, 0, 255);
+    std::vector<std::uint8_t> bytes;
+    cv::imencode(".jpg", noise, bytes, {cv::IMWRITE_JPEG_QUALITY, 100});
+    ASSERT_GT(bytes.size(), 64u * 1024);
+    root.Write("event/booth/big.jpg", std::string(bytes.begin(), bytes.end()));
+    timers.Advance(5000);
+    EXPECT_EQ(view.Status(2),
+              "Booth intake stopped: the library folder cannot be written (disk full?)");
+    EXPECT_TRUE(fs::is_empty(full));
+    EXPECT_TRUE(fs::exists(booth + "/big.jpg"));
+    fs::remove_all(full);
 }
 
 TEST_F(PhotoIntakeTest, AHalfWrittenPhotoWaitsForItsRest) {
