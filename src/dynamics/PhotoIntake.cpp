@@ -60,10 +60,10 @@ void PhotoIntake::StatusBarUpkeep() {
     }
 }
 
-std::string PhotoIntake::FirstSettled(const std::vector<std::string>& found) {
+PhotoIntake::PollChoice PhotoIntake::Choose(const std::vector<std::string>& found) {
     const TimeStampMs now = console_.ports().clock.NowMs();
     std::map<std::string, Sighting> seen;
-    std::string settled;
+    PollChoice choice;
     for (const auto& path : found) {
         std::error_code error;
         const auto size = fs::file_size(path, error);
@@ -71,20 +71,25 @@ std::string PhotoIntake::FirstSettled(const std::vector<std::string>& found) {
         if (error) {
             continue;
         }
-        const auto before = seen_.find(path);
         Sighting sighting{size, changed, now};
+        const auto before = seen_.find(path);
         if (before != seen_.end()) {
             sighting.firstSeen = before->second.firstSeen;
-            if (settled.empty() && before->second.size == size &&
-                before->second.changed == changed) {
-                settled = path;
+            const bool unchanged = before->second.size == size && before->second.changed == changed;
+            sighting.undecodable = unchanged && before->second.undecodable;
+            if (unchanged && !sighting.undecodable && choice.settled.empty()) {
+                choice.settled = path;
+            }
+            if (sighting.undecodable && choice.rejectDue.empty() &&
+                ElapsedMs(sighting.firstSeen, now) >= kRejectAfterMs) {
+                choice.rejectDue = path;
             }
         }
         seen.emplace(path, sighting);
     }
     // Files gone from the booth folder are forgotten.
     seen_ = std::move(seen);
-    return settled;
+    return choice;
 }
 
 bool PhotoIntake::StillAsSeen(const std::string& path) const {
@@ -115,11 +120,16 @@ void PhotoIntake::CheckForNewImage() {
     ControlValues& values = console_.values();
     std::vector<std::string> found;
     SearchFilesAnyCase(values.Text("BoothFolder"), kPictureExtensions, found);
-    const std::string candidate = FirstSettled(found);
+    const PollChoice choice = Choose(found);
     if (found.empty()) {
         values.SetNumber("WaitBar", console_.dynamics().SavedPause);
         return;
     }
+    if (!choice.rejectDue.empty()) {
+        Reject(choice.rejectDue);
+        return;
+    }
+    const std::string& candidate = choice.settled;
     if (candidate.empty()) {
         return;  // every picture is still being written
     }
@@ -157,8 +167,11 @@ void PhotoIntake::Checked(const std::string& path, int found, bool decodes, bool
         // Still being written, or no picture at all: a later poll looks again,
         // and after a minute it is put aside.
         const auto sighting = seen_.find(path);
-        if (sighting != seen_.end() &&
-            ElapsedMs(sighting->second.firstSeen, now) >= kRejectAfterMs) {
+        if (sighting == seen_.end() || !StillAsSeen(path)) {
+            return;
+        }
+        sighting->second.undecodable = true;
+        if (ElapsedMs(sighting->second.firstSeen, now) >= kRejectAfterMs) {
             Reject(path);
         }
         return;

@@ -63,12 +63,19 @@ private:
         std::uintmax_t size = 0;
         std::filesystem::file_time_type changed{};
         TimeStampMs firstSeen = 0;
+        bool undecodable = false;  // read unchanged, and not a whole picture
+    };
+    struct PollChoice {
+        std::string settled;    // the first file to take in, or empty
+        std::string rejectDue;  // a file to put aside now, or empty
     };
 
     void StatusBarUpkeep();
-    // Notes size and time of change of every file found; the first file that
-    // stood unchanged since the last poll, or empty.
-    std::string FirstSettled(const std::vector<std::string>& found);
+    // Notes size and time of change of every file found. Chooses the first
+    // file that stood unchanged since the last poll and was not found
+    // undecodable, so a broken file holds up no other photo; and a broken
+    // one whose minute is over.
+    PollChoice Choose(const std::vector<std::string>& found);
     bool StillAsSeen(const std::string& path) const;
     void Checked(const std::string& path, int found, bool decodes, bool copied,
                  const std::string& copyProblem);

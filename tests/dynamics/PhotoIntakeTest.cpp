@@ -359,24 +359,24 @@ TEST_F(PhotoIntakeTest, APhotoThatNeverDecodesIsPutAsideAfterAMinute) {
     root.Write("event/booth/a.jpg", whole.substr(0, whole.size() - 40));
     timers.Advance(30'000);
     Drop("b.jpg");
-    timers.Advance(30'000);  // 58 s after the poll that first saw "a.jpg"
+    timers.Advance(5000);  // the broken picture holds up no other photo
+    EXPECT_EQ(Listed(), (std::vector<std::string>{"b.jpg"}));
+    intake->RestEnded();
+    timers.Advance(26'000);  // a poll 59 s after the one that first saw "a.jpg"
     EXPECT_TRUE(fs::exists(booth + "/a.jpg"));
-    EXPECT_EQ(list.Count(), 0);
     timers.Advance(2000);
     EXPECT_FALSE(fs::exists(booth + "/a.jpg"));
     EXPECT_TRUE(fs::exists(root / "event/Rejected/a.jpg"));
     EXPECT_TRUE(
         Logged(" - Photo put aside in the Rejected folder, it cannot be read as a picture: a.jpg"));
-    timers.Advance(5000);
-    EXPECT_EQ(Listed(), (std::vector<std::string>{"b.jpg"}));
     EXPECT_EQ(Kept(), 2);
 
     // A second rejected file of the same name keeps the first.
-    intake->RestEnded();
     root.Write("event/booth/a.jpg", "no picture");
     timers.Advance(64'000);
     EXPECT_TRUE(fs::exists(root / "event/Rejected/a (2).jpg"));
     EXPECT_EQ(Kept(), 3);
+    EXPECT_EQ(list.Count(), 1);
 }
 
 TEST_F(PhotoIntakeTest, RepeatedNamesNeverOverwriteAnEarlierPhoto) {
