@@ -1,6 +1,7 @@
 #include "common/FileSearch.h"
 
 #include <algorithm>
+#include <cctype>
 #include <filesystem>
 #include <system_error>
 
@@ -27,7 +28,14 @@ std::string WithoutTrailingSeparator(std::string folder) {
     return folder;
 }
 
-void Search(const std::string& folder, const std::string& extensions,
+std::string Lower(std::string text) {
+    for (char& c : text) {
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    }
+    return text;
+}
+
+void Search(const std::string& folder, const std::string& extensions, bool anyCase,
             std::vector<std::string>& found) {
     std::vector<std::string> files;
     std::vector<std::string> folders;
@@ -41,7 +49,8 @@ void Search(const std::string& folder, const std::string& extensions,
                 folders.push_back(name);
             }
         } else if (it->is_regular_file(statusError)) {
-            const std::string extension = FileExtension(name);
+            const std::string extension =
+                anyCase ? Lower(FileExtension(name)) : FileExtension(name);
             if (!extension.empty() && extensions.find(extension) != std::string::npos) {
                 files.push_back(name);
             }
@@ -56,7 +65,7 @@ void Search(const std::string& folder, const std::string& extensions,
         found.push_back(prefix + name);
     }
     for (const auto& name : folders) {
-        Search(prefix + name, extensions, found);
+        Search(prefix + name, extensions, anyCase, found);
     }
 }
 
@@ -67,7 +76,15 @@ void SearchFiles(const std::string& folder, const std::string& extensions,
     if (folder.empty()) {
         return;
     }
-    Search(WithoutTrailingSeparator(folder), extensions, found);
+    Search(WithoutTrailingSeparator(folder), extensions, false, found);
+}
+
+void SearchFilesAnyCase(const std::string& folder, const std::string& extensions,
+                        std::vector<std::string>& found) {
+    if (folder.empty()) {
+        return;
+    }
+    Search(WithoutTrailingSeparator(folder), Lower(extensions), true, found);
 }
 
 }  // namespace tesselux

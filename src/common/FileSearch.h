@@ -14,6 +14,11 @@ namespace tesselux {
 void SearchFiles(const std::string& folder, const std::string& extensions,
                  std::vector<std::string>& found);
 
+// The same search with extensions compared whatever their letter case, so
+// ".JPG" and ".Jpeg" are found in ".jpg;.jpeg": cameras write capitals.
+void SearchFilesAnyCase(const std::string& folder, const std::string& extensions,
+                        std::vector<std::string>& found);
+
 // The extension of a file name, with its dot; empty when there is none.
 std::string FileExtension(const std::string& name);
 

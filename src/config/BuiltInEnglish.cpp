@@ -290,6 +290,10 @@ const std::vector<std::string>& InterfaceTexts::BuiltInEnglishLines() {
         "334=The settings could not be saved. Quit without saving them?",
         "335=Export image list",
         "336=Online help",
+        "345=Booth intake stopped: the library folder cannot be written (disk full?)",
+        "346=Photo put aside in the Rejected folder, it cannot be read as a picture",
+        "347=Booth photo not copied into the library, it stays in the booth folder",
+        "348=Name already in the library, photo taken in as",
     };
     return lines;
 }

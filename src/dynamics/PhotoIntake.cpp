@@ -1,17 +1,340 @@
 #include "dynamics/PhotoIntake.h"
 
+#include <set>
+#include <system_error>
+#include <utility>
+
+#include "common/BackgroundWork.h"
+#include "common/FileSearch.h"
+#include "common/ProcessMemory.h"
+#include "common/Rounding.h"
+#include "config/DateFormat.h"
 #include "dynamics/Console.h"
+#include "dynamics/ConsoleLabels.h"
 #include "dynamics/PhotoList.h"
+#include "engine/JpegFile.h"
+
+namespace fs = std::filesystem;
 
 namespace tesselux {
 
-// A placeholder until the booth intake lands.
+namespace {
+
+const char* const kPictureExtensions = ".jpg;.jpeg;.png;.bmp";
+// Client width of the console at 100 %, from which the status bar is laid out.
+constexpr int kClientWidth = 1143;
+// The Pause a detected photo is taken in after: one second.
+constexpr int kDetectedPause = 2;
+
+constexpr int kNewPhotoKey = 120;
+constexpr int kCopiedKey = 121;
+constexpr int kBoothModeKey = 122;
+
+std::string FileNameOf(const std::string& path) { return fs::path(path).filename().string(); }
+
+}  // namespace
+
 PhotoIntake::PhotoIntake(Console& console, PhotoList& list, BackgroundWork& work)
     : console_(console), list_(list), work_(work) {}
 
-void PhotoIntake::CheckForNewImage() {}
+void PhotoIntake::RunJob(std::function<void()> work, std::function<void()> done) {
+    jobRunning_ = true;
+    std::weak_ptr<bool> alive = alive_;
+    work_.Run(std::move(work), [this, alive, done = std::move(done)] {
+        if (alive.expired()) {
+            return;
+        }
+        jobRunning_ = false;
+        done();
+    });
+}
 
-void PhotoIntake::WaitTimerTimer() {}
+void PhotoIntake::StatusBarUpkeep() {
+    ConsoleView& view = console_.ports().view;
+    const TimeStampMs now = console_.ports().clock.NowMs();
+    view.SetStatusText(0, std::to_string(WorkingSetMegabytes()) + " MB");
+    const std::string date = StatusDateText(now);
+    view.SetStatusText(5, date);
+    if ((now / 1000) % 60 == 0) {
+        ApplyStatusBarLayout(LayoutStatusBar(Round(kClientWidth * console_.scale()), date), view);
+    }
+}
+
+PhotoIntake::PollChoice PhotoIntake::Choose(const std::vector<std::string>& found) {
+    const TimeStampMs now = console_.ports().clock.NowMs();
+    std::map<std::string, Sighting> seen;
+    PollChoice choice;
+    for (const auto& path : found) {
+        std::error_code error;
+        const auto size = fs::file_size(path, error);
+        const auto changed = fs::last_write_time(path, error);
+        if (error) {
+            continue;
+        }
+        Sighting sighting{size, changed, now};
+        const auto before = seen_.find(path);
+        if (before != seen_.end()) {
+            sighting.firstSeen = before->second.firstSeen;
+            const bool unchanged = before->second.size == size && before->second.changed == changed;
+            sighting.undecodable = unchanged && before->second.undecodable;
+            if (unchanged && !sighting.undecodable && choice.settled.empty()) {
+                choice.settled = path;
+            }
+            if (sighting.undecodable && choice.rejectDue.empty() &&
+                ElapsedMs(sighting.firstSeen, now) >= kRejectAfterMs) {
+                choice.rejectDue = path;
+            }
+        }
+        seen.emplace(path, sighting);
+    }
+    // Files gone from the booth folder are forgotten.
+    seen_ = std::move(seen);
+    return choice;
+}
+
+bool PhotoIntake::StillAsSeen(const std::string& path) const {
+    const auto sighting = seen_.find(path);
+    std::error_code error;
+    const auto size = fs::file_size(path, error);
+    const auto changed = fs::last_write_time(path, error);
+    return !error && sighting != seen_.end() && sighting->second.size == size &&
+           sighting->second.changed == changed;
+}
+
+void PhotoIntake::CheckForNewImage() {
+    StatusBarUpkeep();
+    Timers& timers = console_.ports().timers;
+    if (jobRunning_) {
+        return;
+    }
+    if (boothState_ >= 1 || awaitingTakeIn_) {
+        // A stop or reset that halted the pause before the take-in resumes it,
+        // so the detected photo is not left waiting for good.
+        if (awaitingTakeIn_ && !timers.IsEnabled("WaitTimer")) {
+            timers.Start("WaitTimer");
+            timers.Stop("NewTimer");
+        }
+        return;
+    }
+
+    ControlValues& values = console_.values();
+    std::vector<std::string> found;
+    SearchFilesAnyCase(values.Text("BoothFolder"), kPictureExtensions, found);
+    const PollChoice choice = Choose(found);
+    if (found.empty()) {
+        values.SetNumber("WaitBar", console_.dynamics().SavedPause);
+        return;
+    }
+    if (!choice.rejectDue.empty()) {
+        Reject(choice.rejectDue);
+        return;
+    }
+    const std::string& candidate = choice.settled;
+    if (candidate.empty()) {
+        return;  // every picture is still being written
+    }
+
+    // Reading the photo to see that it is whole, and the copy for the copy
+    // folder, are file work for the background.
+    const bool copy = values.Flag("SWCopyBooth") && candidate != lastAnnounced_;
+    const std::string copyFolder = values.Text("CopyFolder");
+    struct Result {
+        bool decodes = false;
+        bool copied = false;
+        std::string copyProblem;
+    };
+    auto result = std::make_shared<Result>();
+    const int count = static_cast<int>(found.size());
+    RunJob(
+        [candidate, copy, copyFolder, result, write = writeFile] {
+            std::vector<std::uint8_t> bytes;
+            result->decodes = ReadFileBytes(candidate, bytes) && DecodesAsPicture(bytes);
+            if (result->decodes && copy) {
+                const CopyResult copied = CopyVerified(candidate, copyFolder, write, false);
+                result->copied = copied.kind == CopyResult::Kind::Copied;
+                result->copyProblem = copied.reason;
+            }
+        },
+        [this, candidate, count, result] {
+            Checked(candidate, count, result->decodes, result->copied, result->copyProblem);
+        });
+}
+
+void PhotoIntake::Checked(const std::string& path, int found, bool decodes, bool copied,
+                          const std::string& copyProblem) {
+    const TimeStampMs now = console_.ports().clock.NowMs();
+    if (!decodes) {
+        // Still being written, or no picture at all: a later poll looks again,
+        // and after a minute it is put aside.
+        const auto sighting = seen_.find(path);
+        if (sighting == seen_.end() || !StillAsSeen(path)) {
+            return;
+        }
+        sighting->second.undecodable = true;
+        if (ElapsedMs(sighting->second.firstSeen, now) >= kRejectAfterMs) {
+            Reject(path);
+        }
+        return;
+    }
+    if (!StillAsSeen(path)) {
+        return;  // it changed while it was read: a later poll takes it
+    }
+
+    Console& c = console_;
+    boothState_ = found;
+    c.values().SetNumber("WaitBar", kDetectedPause);
+    newPhotoPath_ = path;
+    const std::string name = FileNameOf(path);
+    // A photo whose take-in failed is retried at every poll; it is announced
+    // (and copied) once.
+    if (path != lastAnnounced_) {
+        lastAnnounced_ = path;
+        const InterfaceTexts& texts = c.texts();
+        if (c.values().Flag("SWCopyBooth")) {
+            if (copied) {
+                c.log().LogEvent(texts.Text(kNewPhotoKey) + ": " + name + " (" +
+                                 texts.Text(kCopiedKey) + ")");
+            } else {
+                c.log().LogEvent(texts.Text(kNewPhotoKey) + ": " + name);
+                c.log().LogWarning("snapshot image could not be saved (" + path + ") " +
+                                   copyProblem);
+            }
+        } else {
+            c.log().LogEvent(texts.Text(kNewPhotoKey) + ": " + name);
+        }
+    }
+    detectionTime_ = now;
+    c.ports().view.SetStatusText(2, c.texts().Text(kBoothModeKey));
+    awaitingTakeIn_ = true;
+    c.ports().timers.Start("WaitTimer");
+    c.ports().timers.Stop("NewTimer");
+}
+
+std::string PhotoIntake::RejectedFolder() const {
+    std::string booth = console_.values().Text("BoothFolder");
+    while (booth.size() > 1 && booth.back() == '/') {
+        booth.pop_back();
+    }
+    return (fs::path(booth).parent_path() / kRejectedFolderName).string();
+}
+
+void PhotoIntake::Reject(const std::string& path) {
+    auto moved = std::make_shared<std::string>();
+    auto reason = std::make_shared<std::string>();
+    RunJob([path, folder = RejectedFolder(), moved,
+            reason] { *moved = MoveAside(path, folder, *reason); },
+           [this, path, moved, reason] {
+               const InterfaceTexts& texts = console_.texts();
+               if (moved->empty()) {
+                   console_.log().LogWarning(texts.Text(kRejectedKey) + ": " + FileNameOf(path) +
+                                             " (" + *reason + ")");
+                   return;
+               }
+               seen_.erase(path);
+               console_.log().LogEvent(texts.Text(kRejectedKey) + ": " + FileNameOf(path) + " -> " +
+                                       *moved);
+           });
+}
+
+void PhotoIntake::WaitTimerTimer() {
+    Console& c = console_;
+    Timers& timers = c.ports().timers;
+    const std::int64_t elapsed = ElapsedMs(detectionTime_, c.ports().clock.NowMs());
+    c.ports().view.SetGaugePosition("WaitProg", Round(elapsed / 100.0));
+    if (elapsed < c.values().Integer("WaitBar") * std::int64_t{500}) {
+        return;
+    }
+    timers.Stop("WaitTimer");
+    if (jobRunning_) {
+        return;
+    }
+    if (!StillAsSeen(newPhotoPath_)) {
+        // Gone, or written again since it was detected: back to polling.
+        ResumePolling();
+        return;
+    }
+    auto result = std::make_shared<CopyResult>();
+    RunJob(
+        [source = newPhotoPath_, folder = c.values().Text("LibraryFolder"), result,
+         write = writeFile] {
+            *result = CopyVerified(source, folder, write, true);
+            if (result->kind == CopyResult::Kind::Copied) {
+                std::error_code error;
+                fs::remove(source, error);
+                if (error) {
+                    result->reason = error.message();
+                }
+            }
+        },
+        [this, result] { TakenIn(*result); });
+}
+
+void PhotoIntake::ResumePolling() {
+    awaitingTakeIn_ = false;
+    boothState_ = 0;
+    console_.ports().timers.Start("NewTimer");
+}
+
+void PhotoIntake::StopIntake(const std::string& problem) {
+    Console& c = console_;
+    awaitingTakeIn_ = false;
+    boothState_ = 0;
+    c.ports().timers.Stop("WaitTimer");
+    c.ports().timers.Stop("NewTimer");
+    c.ports().view.SetStatusText(2, c.texts().Text(kIntakeStoppedKey));
+    c.log().LogWarning(c.texts().Text(kIntakeStoppedKey) + " (" + problem + ")");
+}
+
+void PhotoIntake::TakenIn(const CopyResult& result) {
+    Console& c = console_;
+    const InterfaceTexts& texts = c.texts();
+    const std::string name = FileNameOf(newPhotoPath_);
+    switch (result.kind) {
+        case CopyResult::Kind::Copied:
+            break;
+        case CopyResult::Kind::Unreadable:
+        case CopyResult::Kind::NotPicture:
+            ResumePolling();
+            return;
+        case CopyResult::Kind::Refused:
+            c.log().LogWarning(texts.Text(kNotCopiedKey) + ": " + name + " (" + result.reason +
+                               ")");
+            ResumePolling();
+            return;
+        case CopyResult::Kind::WriteFailed:
+            c.log().LogWarning(texts.Text(kNotCopiedKey) + ": " + name + " (" + result.reason +
+                               ")");
+            StopIntake(result.reason);
+            return;
+    }
+
+    awaitingTakeIn_ = false;
+    seen_.erase(newPhotoPath_);
+    ++photosTakenIn_;
+    const std::string libraryName = FileNameOf(result.finalPath);
+    if (libraryName != name) {
+        c.log().LogEvent(texts.Text(kRenamedKey) + ": " + name + " -> " + libraryName);
+    }
+    if (!result.reason.empty()) {
+        // The verified copy stands; the original could not be removed and
+        // would be taken in once more.
+        c.log().LogWarning(newPhotoPath_ + " (" + result.reason + ")");
+    }
+    if (!c.scenario().ReadSnapshots) {
+        return;
+    }
+    const int refresh = c.values().Integer("RefreshSpin");
+    if (refresh > 0 && photosTakenIn_ % refresh == 0) {
+        std::error_code ignored;
+        fs::remove(c.folders().LibraryCacheFile, ignored);
+    }
+    newPhotoPath_ = result.finalPath;
+    list_.AddBoothPhoto(libraryName);
+    boothState_ = 2;
+    if (photoTakenIn) {
+        photoTakenIn(newPhotoPath_);
+    }
+}
 
 void PhotoIntake::RestEnded() {
     if (boothState_ == 2) {

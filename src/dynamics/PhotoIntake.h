@@ -1,7 +1,15 @@
 #pragma once
 
+#include <cstdint>
+#include <filesystem>
 #include <functional>
+#include <map>
+#include <memory>
 #include <string>
+#include <vector>
+
+#include "common/Clock.h"
+#include "dynamics/BoothFiles.h"
 
 namespace tesselux {
 
@@ -13,6 +21,12 @@ class PhotoList;
 // pause before the take-in (WaitTimer) and the move into the library folder
 // and to the head of the photo list. A guest's photo is never lost: it
 // leaves the booth folder only once a verified copy stands in the library.
+//
+// A picture is taken in only once it has stood unchanged (size and time of
+// change) between two polls and decodes; one that still does not decode a
+// minute after it was first seen goes to the "Rejected" folder beside the
+// booth folder. Reading, verifying and copying run as background work; while
+// such a job runs, polls and take-ins do nothing.
 class PhotoIntake {
 public:
     PhotoIntake(Console& console, PhotoList& list, BackgroundWork& work);
@@ -31,12 +45,62 @@ public:
     // its picture can be prepared ahead of its placement.
     std::function<void(const std::string& libraryPath)> photoTakenIn;
 
+    // Writes every copy; tests put a failing disk here.
+    WriteFileFunction writeFile = WriteWholeFile;
+
+    // Files that never decode are moved here after this long.
+    static constexpr std::int64_t kRejectAfterMs = 60'000;
+    static constexpr const char* kRejectedFolderName = "Rejected";
+
+    // Keys of the intake's own interface texts.
+    static constexpr int kIntakeStoppedKey = 345;
+    static constexpr int kRejectedKey = 346;
+    static constexpr int kNotCopiedKey = 347;
+    static constexpr int kRenamedKey = 348;
+
 private:
+    struct Sighting {
+        std::uintmax_t size = 0;
+        std::filesystem::file_time_type changed{};
+        TimeStampMs firstSeen = 0;
+        bool undecodable = false;  // read unchanged, and not a whole picture
+    };
+    struct PollChoice {
+        std::string settled;    // the first file to take in, or empty
+        std::string rejectDue;  // a file to put aside now, or empty
+    };
+
+    void StatusBarUpkeep();
+    // Notes size and time of change of every file found. Chooses the first
+    // file that stood unchanged since the last poll and was not found
+    // undecodable, so a broken file holds up no other photo; and a broken
+    // one whose minute is over.
+    PollChoice Choose(const std::vector<std::string>& found);
+    bool StillAsSeen(const std::string& path) const;
+    void Checked(const std::string& path, int found, bool decodes, bool copied,
+                 const std::string& copyProblem);
+    void Reject(const std::string& path);
+    void TakenIn(const CopyResult& result);
+    void ResumePolling();
+    void StopIntake(const std::string& problem);
+    std::string RejectedFolder() const;
+
+    // Runs `work` as background work; `done` runs once it has finished.
+    void RunJob(std::function<void()> work, std::function<void()> done);
+
     Console& console_;
     PhotoList& list_;
     BackgroundWork& work_;
     int boothState_ = 0;
     int photosTakenIn_ = 0;
+    std::string newPhotoPath_;
+    TimeStampMs detectionTime_ = 0;
+    bool awaitingTakeIn_ = false;  // detected, WaitTimer times the take-in
+    bool jobRunning_ = false;
+    std::string lastAnnounced_;  // the photo whose "New photo" line was logged
+    std::map<std::string, Sighting> seen_;
+    // Tells a job's `done` whether this intake still exists.
+    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
 
 }  // namespace tesselux

@@ -1,127 +1,222 @@
 #include "dynamics/PhotoList.h"
 
+#include <algorithm>
+#include <charconv>
 #include <filesystem>
+#include <numeric>
+#include <set>
+#include <system_error>
+#include <utility>
 
+#include "common/Clock.h"
 #include "common/Random.h"
+#include "common/SortWithCompanion.h"
 
 namespace tesselux {
 
-// A plain first version; the intake work replaces it.
+namespace {
+
+constexpr int kNumber = 0;
+constexpr int kFile = 1;
+constexpr int kUses = 2;
+constexpr int kBooth = 3;
+const char* const kBoothMark = "x";
+
+// The ordering sort keeps its keys in arrays of this many positions.
+constexpr int kSortedPositions = 5001;
+
+std::string FileNameOf(const std::string& path) {
+    return std::filesystem::path(path).filename().string();
+}
+
+int UsesOf(const std::string& text) {
+    int value = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    // A count that is not a number counts as 0.
+    return error == std::errc{} && end == text.data() + text.size() ? value : 0;
+}
+
+// The random order of `count` positions: each gets a key 0..9999 and the
+// ordering sort arranges them by key. The sort takes a 16-bit count and the
+// key arrays have kSortedPositions entries, so positions past those are
+// shuffled among themselves with the same generator.
+std::vector<int> RandomOrder(int count, RandomGenerator& random) {
+    std::vector<int> order(count);
+    std::iota(order.begin(), order.end(), 0);
+    const int sorted = std::min(count, kSortedPositions);
+    if (sorted > 0) {
+        std::vector<int> keys(sorted);
+        for (int& key : keys) {
+            key = random.Random(10000);
+        }
+        SortWithCompanion(keys, std::span<int>(order.data(), sorted),
+                          static_cast<std::uint16_t>(sorted - 1));
+    }
+    for (int i = count - 1; i > sorted; --i) {
+        const int j = sorted + random.Random(i - sorted + 1);
+        std::swap(order[i], order[j]);
+    }
+    return order;
+}
+
+}  // namespace
+
 int PhotoList::Count() const { return grid_.RowCount() - 2; }
 
-void PhotoList::LibraryMeasured(int libraryCount) {
-    grid_.SetRowCount(libraryCount + 2);
+void PhotoList::Changed() {
     if (changed) {
         changed();
+    }
+}
+
+void PhotoList::LibraryMeasured(int libraryCount) {
+    // Booth photos past the new length are kept after it: a measurement that
+    // left them out (the library holds at most 5000 pictures) must not make
+    // a guest's photo unplaceable.
+    std::vector<StringGrid::Row> kept;
+    for (int row = libraryCount + 1; row <= Count(); ++row) {
+        if (grid_.Cell(kBooth, row) == kBoothMark) {
+            kept.push_back(grid_.GetRow(row));
+        }
+    }
+    grid_.SetRowCount(libraryCount + 2);
+    for (const auto& row : kept) {
+        AppendRow(row);
+    }
+    Changed();
+}
+
+void PhotoList::AppendRow(const StringGrid::Row& row) {
+    const int at = Count() + 1;
+    grid_.SetRowCount(at + 2);
+    for (int column = 0; column < StringGrid::ColumnCount; ++column) {
+        grid_.SetCell(column, at, row[column]);
     }
 }
 
 void PhotoList::Fill(const std::vector<std::string>& libraryFiles, RandomGenerator& random,
                      const Clock& clock) {
-    (void)clock;
-    const int n = Count();
-    std::vector<int> order;
-    for (int i = 0; i < n; ++i) {
-        order.push_back(i);
+    const auto now = static_cast<std::uint64_t>(clock.NowMs());
+    random.Seed(static_cast<std::uint32_t>(now ^ (now >> 32)));
+
+    std::vector<std::string> names;
+    for (std::size_t i = 1; i < libraryFiles.size(); ++i) {
+        names.push_back(FileNameOf(libraryFiles[i]));
     }
-    for (int i = n - 1; i > 0; --i) {
-        std::swap(order[static_cast<size_t>(i)], order[static_cast<size_t>(random.Random(i + 1))]);
-    }
-    for (int r = 1; r <= n; ++r) {
-        const int picture = order[static_cast<size_t>(r - 1)] + 1;
-        grid_.SetCell(0, r, std::to_string(r));
-        if (picture < static_cast<int>(libraryFiles.size())) {
-            grid_.SetCell(1, r, std::filesystem::path(libraryFiles[static_cast<size_t>(picture)]).filename().string());
+    const std::set<std::string> measured(names.begin(), names.end());
+
+    // A booth mark belongs to its photo, not to a row: collect the marked
+    // names, and the entries the measurement does not know (photos taken in
+    // since), which stay in the list after the library pictures.
+    std::set<std::string> marked;
+    std::vector<StringGrid::Row> unmeasured;
+    std::set<std::string> unmeasuredNames;
+    for (int row = 1; row <= Count(); ++row) {
+        const std::string& file = grid_.Cell(kFile, row);
+        if (grid_.Cell(kBooth, row) == kBoothMark) {
+            marked.insert(file);
         }
-        grid_.SetCell(2, r, "0");
+        if (!file.empty() && measured.count(file) == 0 && unmeasuredNames.insert(file).second) {
+            unmeasured.push_back(grid_.GetRow(row));
+        }
     }
-    if (changed) {
-        changed();
+
+    const std::vector<int> order = RandomOrder(static_cast<int>(names.size()), random);
+    grid_.SetRowCount(2);
+    for (const int picture : order) {
+        const std::string& name = names[picture];
+        AppendRow({"", name, "", marked.count(name) ? kBoothMark : ""});
     }
+    for (const auto& row : unmeasured) {
+        AppendRow(row);
+    }
+    for (int row = 1; row <= Count(); ++row) {
+        grid_.SetCell(kNumber, row, std::to_string(row));
+        grid_.SetCell(kUses, row, "0");
+    }
+    Changed();
 }
 
 void PhotoList::AddBoothPhoto(const std::string& fileName) {
-    const int n = Count() + 1;
-    grid_.SetRowCount(n + 2);
-    for (int r = n; r > 1; --r) {
-        for (int col = 0; col < 4; ++col) {
-            grid_.SetCell(col, r, grid_.Cell(col, r - 1));
+    const int count = Count() + 1;
+    grid_.SetRowCount(count + 2);
+    for (int row = count; row > 1; --row) {
+        for (int column = 0; column < StringGrid::ColumnCount; ++column) {
+            grid_.SetCell(column, row, grid_.Cell(column, row - 1));
         }
     }
-    grid_.SetCell(0, 1, std::to_string(n));
-    grid_.SetCell(1, 1, fileName);
-    grid_.SetCell(2, 1, "0");
-    grid_.SetCell(3, 1, "x");
-    if (changed) {
-        changed();
-    }
+    grid_.SetCell(kNumber, 1, std::to_string(count));
+    grid_.SetCell(kFile, 1, fileName);
+    grid_.SetCell(kUses, 1, "0");
+    grid_.SetCell(kBooth, 1, kBoothMark);
+    Changed();
 }
 
-std::optional<std::string> PhotoList::PeekNext(const std::string& libraryFolder, Need need) const {
-    const int n = Count();
-    for (int r = 1; r <= n; ++r) {
-        std::error_code error;
-        if (std::filesystem::is_regular_file(libraryFolder + "/" + grid_.Cell(1, r), error) &&
-            (need != Need::BoothOnly || grid_.Cell(3, r) == "x")) {
-            return grid_.Cell(1, r);
+std::optional<int> PhotoList::ChooseRow(const std::string& libraryFolder, Need need) const {
+    const auto exists = [&](int row) {
+        const std::string& file = grid_.Cell(kFile, row);
+        std::error_code ignored;
+        return !file.empty() &&
+               std::filesystem::is_regular_file(libraryFolder + "/" + file, ignored);
+    };
+    for (int row = 1; row <= Count(); ++row) {
+        const bool styleFits = need != Need::BoothOnly || grid_.Cell(kBooth, row) == kBoothMark;
+        if (styleFits && exists(row)) {
+            return row;
         }
     }
-    std::error_code error;
-    if (n >= 1 && std::filesystem::is_regular_file(libraryFolder + "/" + grid_.Cell(1, 1), error)) {
-        return grid_.Cell(1, 1);
+    if (Count() >= 1 && exists(1)) {
+        return 1;
     }
     return std::nullopt;
 }
 
+std::optional<std::string> PhotoList::PeekNext(const std::string& libraryFolder, Need need) const {
+    const auto row = ChooseRow(libraryFolder, need);
+    if (!row) {
+        return std::nullopt;
+    }
+    return grid_.Cell(kFile, *row);
+}
+
 std::optional<PhotoList::Taken> PhotoList::TakeNext(const std::string& libraryFolder, Need need) {
-    const auto chosen = PeekNext(libraryFolder, need);
+    const auto chosen = ChooseRow(libraryFolder, need);
     if (!chosen) {
         return std::nullopt;
     }
-    Taken taken{*chosen, grid_.Cell(1, 1), grid_.Cell(3, 1) == "x"};
-    int uses = 0;
-    try {
-        uses = std::stoi(grid_.Cell(2, 1));
-    } catch (...) {
-        uses = 0;
-    }
-    grid_.SetCell(2, 1, std::to_string(uses + 1));
-    const int n = Count();
-    const StringGrid::Row first = grid_.GetRow(1);
-    for (int r = 1; r < n; ++r) {
-        for (int col = 0; col < 4; ++col) {
-            grid_.SetCell(col, r, grid_.Cell(col, r + 1));
+    Taken taken{grid_.Cell(kFile, *chosen), grid_.Cell(kFile, 1),
+                grid_.Cell(kBooth, 1) == kBoothMark};
+
+    // Row 1 is counted and moves to the end, whichever row was shown.
+    StringGrid::Row first = grid_.GetRow(1);
+    first[kUses] = std::to_string(UsesOf(first[kUses]) + 1);
+    const int count = Count();
+    for (int row = 1; row < count; ++row) {
+        for (int column = 0; column < StringGrid::ColumnCount; ++column) {
+            grid_.SetCell(column, row, grid_.Cell(column, row + 1));
         }
     }
-    for (int col = 0; col < 4; ++col) {
-        grid_.SetCell(col, n, first[static_cast<size_t>(col)]);
-        grid_.SetCell(col, n + 1, "");
+    for (int column = 0; column < StringGrid::ColumnCount; ++column) {
+        grid_.SetCell(column, count, first[column]);
+        grid_.SetCell(column, count + 1, "");
     }
-    if (changed) {
-        changed();
-    }
+    Changed();
     return taken;
 }
 
 bool PhotoList::CountUse(const std::string& fileName) {
-    for (int r = 1; r <= Count(); ++r) {
-        if (grid_.Cell(1, r) == fileName) {
-            int uses = 0;
-            try {
-                uses = std::stoi(grid_.Cell(2, r));
-            } catch (...) {
-                uses = 0;
-            }
-            grid_.SetCell(2, r, std::to_string(uses + 1));
-            if (changed) {
-                changed();
-            }
+    for (int row = 1; row <= Count(); ++row) {
+        if (grid_.Cell(kFile, row) == fileName) {
+            grid_.SetCell(kUses, row, std::to_string(UsesOf(grid_.Cell(kUses, row)) + 1));
+            Changed();
             return true;
         }
     }
     return false;
 }
 
-std::string PhotoList::LastFile() const { return Count() > 0 ? grid_.Cell(1, Count()) : std::string(); }
+std::string PhotoList::LastFile() const {
+    return Count() > 0 ? grid_.Cell(kFile, Count()) : std::string();
+}
 
 }  // namespace tesselux

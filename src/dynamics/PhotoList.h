@@ -24,13 +24,16 @@ public:
     int Count() const;
 
     // The library was measured afresh: the list gets one entry per library
-    // picture (the grid's row count becomes libraryCount + 2).
+    // picture (the grid's row count becomes libraryCount + 2). Booth photo
+    // entries past that length are kept after it, never dropped.
     void LibraryMeasured(int libraryCount);
 
     // FillPhotoList: seeds the random generator from the clock and writes the
     // library pictures (`libraryFiles`, full paths, entry 0 unused) into the
-    // rows in a random order; column 2 restarts at "0", column 3 keeps its
-    // marks. Rows beyond the measured library keep the file they name.
+    // rows in a random order; every entry the library does not list (photos
+    // taken in since it was measured) follows them, so none is lost. Column 0
+    // renumbers, column 2 restarts at "0", and the booth mark stays with its
+    // photo.
     void Fill(const std::vector<std::string>& libraryFiles, RandomGenerator& random,
               const Clock& clock);
 
@@ -46,9 +49,9 @@ public:
     };
 
     struct Taken {
-        std::string photoFile;    // file name of the row chosen (the photo shown)
-        std::string row1File;     // file name of row 1, which is logged, counted and rotated
-        bool booth = false;       // row 1 carries the booth mark
+        std::string photoFile;  // file name of the row chosen (the photo shown)
+        std::string row1File;   // file name of row 1, which is logged, counted and rotated
+        bool booth = false;     // row 1 carries the booth mark
     };
 
     // The file name TakeNext would choose now, without changing anything;
@@ -71,6 +74,10 @@ public:
     std::function<void()> changed;
 
 private:
+    std::optional<int> ChooseRow(const std::string& libraryFolder, Need need) const;
+    void AppendRow(const StringGrid::Row& row);
+    void Changed();
+
     StringGrid& grid_;
 };
 

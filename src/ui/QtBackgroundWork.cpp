@@ -1,0 +1,33 @@
+#include "ui/QtBackgroundWork.h"
+
+#include <QMetaObject>
+
+namespace tesselux {
+
+QtBackgroundWork::QtBackgroundWork(int maxThreads) : guard_(std::make_unique<QObject>()) {
+    // One worker by default: file jobs of the intake then run in the order
+    // they were asked for.
+    pool_.setMaxThreadCount(maxThreads);
+}
+
+QtBackgroundWork::~QtBackgroundWork() {
+    pool_.waitForDone();
+    // Deleting the guard discards the `done` calls still queued for it.
+    guard_.reset();
+}
+
+void QtBackgroundWork::Run(std::function<void()> work, std::function<void()> done) {
+    QObject* guard = guard_.get();
+    pool_.start([guard, work = std::move(work), done = std::move(done)]() mutable {
+        work();
+        if (done) {
+            // The guard outlives every running job (the destructor waits for
+            // them), so it is still there to receive the call.
+            QMetaObject::invokeMethod(guard, std::move(done), Qt::QueuedConnection);
+        }
+    });
+}
+
+bool QtBackgroundWork::WaitForWork(int timeoutMs) { return pool_.waitForDone(timeoutMs); }
+
+}  // namespace tesselux
