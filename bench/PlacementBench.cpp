@@ -35,9 +35,9 @@
 namespace {
 
 namespace fs = std::filesystem;
-using Clock = std::chrono::steady_clock;
+using WallClock = std::chrono::steady_clock;
 
-double Milliseconds(Clock::duration duration) {
+double Milliseconds(WallClock::duration duration) {
     return std::chrono::duration<double, std::milli>(duration).count();
 }
 
@@ -149,26 +149,26 @@ int main(int argc, char** argv) {
         QCoreApplication::processEvents();
 
         Frames frames;
-        auto start = Clock::now();
+        auto start = WallClock::now();
         if (placement == 1) {
             controller.StartPlacements();
         } else {
             // The rest ends and starts the placement.
             while (controller.CurrentPhase() == Phase::Rest) {
-                start = Clock::now();
+                start = WallClock::now();
                 timers.Advance(10);
                 QCoreApplication::processEvents();
             }
         }
         QCoreApplication::processEvents();
-        frames.first = Milliseconds(Clock::now() - start);
+        frames.first = Milliseconds(WallClock::now() - start);
         while (controller.CurrentPhase() != Phase::Rest) {
             const Phase before = controller.CurrentPhase();
             timers.ClearFiredLog();
-            start = Clock::now();
+            start = WallClock::now();
             timers.Advance(10);
             QCoreApplication::processEvents();
-            const double ms = Milliseconds(Clock::now() - start);
+            const double ms = Milliseconds(WallClock::now() - start);
             if (timers.FiredLog().empty()) {
                 continue;  // no tick fell due in these 10 ms
             }
