@@ -138,32 +138,27 @@ void PhotoIntake::CheckForNewImage() {
     // folder, are file work for the background.
     const bool copy = values.Flag("SWCopyBooth") && candidate != lastAnnounced_;
     const std::string copyFolder = values.Text("CopyFolder");
-    struct Result {
-        bool decodes = false;
-        bool copied = false;
-        std::string copyProblem;
-    };
-    auto result = std::make_shared<Result>();
+    auto result = std::make_shared<CheckResult>();
+    result->copyAsked = copy;
     const int count = static_cast<int>(found.size());
     RunJob(
-        [candidate, copy, copyFolder, result, write = writeFile] {
+        [candidate, copyFolder, result, write = writeFile] {
             std::vector<std::uint8_t> bytes;
             result->decodes = ReadFileBytes(candidate, bytes) && DecodesAsPicture(bytes);
-            if (result->decodes && copy) {
-                const CopyResult copied = CopyVerified(candidate, copyFolder, write, false);
+            if (result->decodes && result->copyAsked) {
+                // A free name here too: a booth that restarts its numbering
+                // must not overwrite an earlier guest's copy.
+                const CopyResult copied = CopyVerified(candidate, copyFolder, write, true);
                 result->copied = copied.kind == CopyResult::Kind::Copied;
                 result->copyProblem = copied.reason;
             }
         },
-        [this, candidate, count, result] {
-            Checked(candidate, count, result->decodes, result->copied, result->copyProblem);
-        });
+        [this, candidate, count, result] { Checked(candidate, count, *result); });
 }
 
-void PhotoIntake::Checked(const std::string& path, int found, bool decodes, bool copied,
-                          const std::string& copyProblem) {
+void PhotoIntake::Checked(const std::string& path, int found, const CheckResult& result) {
     const TimeStampMs now = console_.ports().clock.NowMs();
-    if (!decodes) {
+    if (!result.decodes) {
         // Still being written, or no picture at all: a later poll looks again,
         // and after a minute it is put aside.
         const auto sighting = seen_.find(path);
@@ -190,14 +185,14 @@ void PhotoIntake::Checked(const std::string& path, int found, bool decodes, bool
     if (path != lastAnnounced_) {
         lastAnnounced_ = path;
         const InterfaceTexts& texts = c.texts();
-        if (c.values().Flag("SWCopyBooth")) {
-            if (copied) {
+        if (result.copyAsked) {
+            if (result.copied) {
                 c.log().LogEvent(texts.Text(kNewPhotoKey) + ": " + name + " (" +
                                  texts.Text(kCopiedKey) + ")");
             } else {
                 c.log().LogEvent(texts.Text(kNewPhotoKey) + ": " + name);
                 c.log().LogWarning("snapshot image could not be saved (" + path + ") " +
-                                   copyProblem);
+                                   result.copyProblem);
             }
         } else {
             c.log().LogEvent(texts.Text(kNewPhotoKey) + ": " + name);
@@ -231,6 +226,9 @@ void PhotoIntake::Reject(const std::string& path) {
                    return;
                }
                seen_.erase(path);
+               if (lastAnnounced_ == path) {
+                   lastAnnounced_.clear();  // a new photo may come under its name
+               }
                console_.log().LogEvent(texts.Text(kRejectedKey) + ": " + FileNameOf(path) + " -> " +
                                        *moved);
            });
@@ -310,6 +308,8 @@ void PhotoIntake::TakenIn(const CopyResult& result) {
 
     awaitingTakeIn_ = false;
     seen_.erase(newPhotoPath_);
+    // Booths restart their numbering: the next photo under this path is new.
+    lastAnnounced_.clear();
     ++photosTakenIn_;
     const std::string libraryName = FileNameOf(result.finalPath);
     if (libraryName != name) {

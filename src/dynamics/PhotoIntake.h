@@ -77,8 +77,13 @@ private:
     // one whose minute is over.
     PollChoice Choose(const std::vector<std::string>& found);
     bool StillAsSeen(const std::string& path) const;
-    void Checked(const std::string& path, int found, bool decodes, bool copied,
-                 const std::string& copyProblem);
+    struct CheckResult {
+        bool decodes = false;
+        bool copyAsked = false;  // a copy for the copy folder was made or tried
+        bool copied = false;
+        std::string copyProblem;
+    };
+    void Checked(const std::string& path, int found, const CheckResult& result);
     void Reject(const std::string& path);
     void TakenIn(const CopyResult& result);
     void ResumePolling();

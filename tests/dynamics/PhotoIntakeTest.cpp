@@ -380,6 +380,7 @@ TEST_F(PhotoIntakeTest, APhotoThatNeverDecodesIsPutAsideAfterAMinute) {
 }
 
 TEST_F(PhotoIntakeTest, RepeatedNamesNeverOverwriteAnEarlierPhoto) {
+    console.values().SetFlag("SWCopyBooth", true);
     root.Write("library/IMG_0001.JPG", JpegBytes(1));
     Drop("IMG_0001.JPG", 2);
     Drop("card2/IMG_0001.JPG", 3);
@@ -393,6 +394,21 @@ TEST_F(PhotoIntakeTest, RepeatedNamesNeverOverwriteAnEarlierPhoto) {
         Logged(" - Name already in the library, photo taken in as: IMG_0001.JPG -> "
                "IMG_0001 (2).JPG"));
     EXPECT_EQ(Kept(), 3);
+
+    // The booth starts its numbering again: a new photo at the same path.
+    intake->RestEnded();
+    Drop("IMG_0001.JPG", 4);
+    TakeInOne();
+    EXPECT_EQ(Listed().front(), "IMG_0001 (4).JPG");
+    EXPECT_EQ(testing::ReadFile(library + "/IMG_0001 (4).JPG"), JpegBytes(4));
+    int announced = 0;
+    for (const auto& line : console.log().Lines()) {
+        announced += line.find("New photo: IMG_0001.JPG ((copied))") != std::string::npos;
+    }
+    EXPECT_EQ(announced, 3);
+    EXPECT_EQ(testing::ReadFile(root / "copies/IMG_0001.JPG"), JpegBytes(2));
+    EXPECT_EQ(testing::ReadFile(root / "copies/IMG_0001 (3).JPG"), JpegBytes(4));
+    EXPECT_EQ(Kept(), 4);
 }
 
 TEST_F(PhotoIntakeTest, FileWorkRunsInTheBackgroundAndSurvivesAStop) {
