@@ -5,7 +5,7 @@
 // Each frame is the work the interface thread does in one tick: the timer
 // handlers that fell due and the repaint they asked for.
 //
-//   QT_QPA_PLATFORM=offscreen tesselux_placement_bench [PLACEMENTS]
+//   QT_QPA_PLATFORM=offscreen tesselux_placement_bench [PLACEMENTS [--slow]]
 
 #include <algorithm>
 #include <chrono>
@@ -84,6 +84,8 @@ int main(int argc, char** argv) {
     }
     QApplication application(argc, argv);
     const int placements = argc > 1 ? std::max(1, std::atoi(argv[1])) : 3;
+    // --slow lists every frame over 20 ms with its phase.
+    const bool listSlow = argc > 2 && std::string(argv[2]) == "--slow";
     using namespace tesselux;
 
     const fs::path root = fs::temp_directory_path() / "tesselux-placement-bench";
@@ -173,6 +175,10 @@ int main(int argc, char** argv) {
                 continue;  // no tick fell due in these 10 ms
             }
             frames.times.push_back(ms);
+            if (listSlow && ms > 20.0) {
+                std::printf("  %.1f ms in phase %d, frame %zu\n", ms, static_cast<int>(before),
+                            frames.times.size());
+            }
             if (before == Phase::Flight && controller.CurrentPhase() == Phase::Rest) {
                 frames.landing = ms;
             }

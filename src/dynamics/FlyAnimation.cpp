@@ -129,6 +129,7 @@ void FlyAnimation::ClearLayer() {
     SetAlpha(0);
     layer_.bitmap = cv::Mat(std::max(1, layer_.bitmap.rows), std::max(1, layer_.bitmap.cols), CV_8UC4,
                             cv::Scalar(0, 0, 0, 255));
+    layer_.opaque = true;
     ShowLayer();
 }
 
@@ -184,6 +185,7 @@ bool FlyAnimation::PhotoFlyIn() {
     const StartTile start = mosaic_.Start;
     const CellGrid& grid = mosaic_.Plan.Grid;
     layer_.bitmap = photo_.Layer;
+    layer_.opaque = true;
     ++layer_.revision;
     layer_.rect = cv::Rect2d((grid.MosaicWidth - start.Width) / 2.0, (grid.MosaicHeight - start.Height) / 2.0,
                              start.Width, start.Height);
@@ -345,6 +347,7 @@ bool FlyAnimation::PhotoFlyOut() {
         return To32Bit(bitmap);
     };
     layer_.bitmap = forLayer(picture);
+    layer_.opaque = true;
     flyOutFramed_ = forLayer(framed);
     ++layer_.revision;
     layer_.rect = cv::Rect2d(path_.TargetX, path_.TargetY, grid.CellWidth, grid.CellHeight);

@@ -17,6 +17,9 @@ struct PhotoLayer {
     cv::Rect2d rect;
     double alpha = 1.0;
     bool visible = false;
+    // A 32-bit bitmap whose every alpha is 255: the view shows its pixels as
+    // they are, without a converted copy.
+    bool opaque = false;
 };
 
 // The audience's picture: the mosaic scaled into the view with its aspect

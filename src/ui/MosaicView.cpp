@@ -70,6 +70,10 @@ void MosaicView::PrepareLayerImage(const PhotoLayer& previous) {
     // blends without converting first.
     if (now.empty()) {
         layerImage_ = QImage();
+    } else if (now.channels() == 4 && layer_.opaque) {
+        // Shares the layer's pixels, which `layer_` keeps alive.
+        layerImage_ = QImage(now.data, now.cols, now.rows, static_cast<qsizetype>(now.step),
+                             QImage::Format_RGB32);
     } else if (now.channels() == 4) {
         layerImage_ = ImageView(now).convertToFormat(QImage::Format_ARGB32_Premultiplied);
     } else {
