@@ -29,6 +29,14 @@ std::string ReadAll(const std::string& path) {
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
+std::uint64_t Fingerprint(const std::string& bytes) {
+    std::uint64_t hash = 14695981039346656037ull;
+    for (const char byte : bytes) {
+        hash = (hash ^ static_cast<unsigned char>(byte)) * 1099511628211ull;
+    }
+    return hash ^ (static_cast<std::uint64_t>(bytes.size()) << 40);
+}
+
 namespace {
 
 TimeStampMs RandomMoment(double hours, RandomGenerator& random) {
@@ -99,7 +107,7 @@ void BoothSimulator::Write(const Drop& drop) {
     }
     std::ofstream out(target, std::ios::binary | std::ios::trunc);
     out << (drop.firstHalfOnly ? bytes.substr(0, half) : bytes);
-    dropped_.push_back(bytes);
+    dropped_.push_back(Fingerprint(bytes));
 }
 
 TimeStampMs BoothSimulator::DropDue(TimeStampMs now) {

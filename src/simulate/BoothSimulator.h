@@ -37,8 +37,8 @@ public:
     // -1 when none is left.
     TimeStampMs DropDue(TimeStampMs now);
 
-    // The bytes of every whole file dropped so far, one entry a file.
-    const std::vector<std::string>& DroppedContents() const { return dropped_; }
+    // A fingerprint of every whole file dropped so far, one entry a file.
+    const std::vector<std::uint64_t>& DroppedContents() const { return dropped_; }
     int DroppedCount() const { return static_cast<int>(dropped_.size()); }
 
 private:
@@ -49,7 +49,7 @@ private:
     std::vector<Drop> plan_;  // ordered by time once planning is done
     size_t next_ = 0;
     bool sorted_ = false;
-    std::vector<std::string> dropped_;
+    std::vector<std::uint64_t> dropped_;
 };
 
 // All regular files of a folder (not its subfolders), in name order.
@@ -57,5 +57,9 @@ std::vector<std::string> FilesOf(const std::string& folder);
 
 // The whole content of a file; empty when it cannot be read.
 std::string ReadAll(const std::string& path);
+
+// A fingerprint of a file's content (its size and a 64-bit FNV-1a hash), so
+// the simulation can find a photo again without keeping its bytes.
+std::uint64_t Fingerprint(const std::string& bytes);
 
 }  // namespace tesselux

@@ -48,19 +48,19 @@ constexpr std::int64_t kSampleMs = 60'000;
 
 // How many of the dropped files can still be found, by content, in the
 // given folders (subfolders included).
-int FindDropped(const std::vector<std::string>& dropped, const std::vector<std::string>& folders) {
-    std::map<std::string, int> found;
+int FindDropped(const std::vector<std::uint64_t>& dropped, const std::vector<std::string>& folders) {
+    std::map<std::uint64_t, int> found;
     for (const std::string& folder : folders) {
         std::error_code error;
         for (fs::recursive_directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
             std::error_code statError;
             if (it->is_regular_file(statError)) {
-                ++found[ReadAll(it->path().string())];
+                ++found[Fingerprint(ReadAll(it->path().string()))];
             }
         }
     }
     int count = 0;
-    for (const std::string& content : dropped) {
+    for (const std::uint64_t content : dropped) {
         auto it = found.find(content);
         if (it != found.end() && it->second > 0) {
             --it->second;
@@ -184,9 +184,11 @@ SimulationReport SimulateShow(const SimulationOptions& options,
         }
         if (clock.NowMs() >= nextReport && progress) {
             char line[200];
-            std::snprintf(line, sizeof line, "hour %.0f of %.0f: %d placements, %d photos dropped, %d taken in",
+            std::snprintf(line, sizeof line,
+                          "hour %.0f of %.0f: %d placements, %d photos dropped, %d taken in, %d MB",
                           static_cast<double>(nextReport - kStart) / 3'600'000.0, options.hours,
-                          report.placements, booth.DroppedCount(), controller.intake().PhotosTakenIn());
+                          report.placements, booth.DroppedCount(), controller.intake().PhotosTakenIn(),
+                          WorkingSetMegabytes());
             progress(line);
             nextReport += 3'600'000;
         }
