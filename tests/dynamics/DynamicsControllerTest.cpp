@@ -273,3 +273,31 @@ TEST_F(DynamicsControllerTest, WithoutAnyPhotoFileTheCycleHaltsUntilReset) {
 
 }  // namespace
 }  // namespace tesselux
+
+namespace tesselux {
+namespace {
+
+TEST_F(DynamicsControllerTest, WritingTheSettingsPutsTheFlightDirectionBackToTheCheckBox) {
+    console.values().SetFlag("CBInvert", true);
+    console.dynamics().ReverseFlight = false;  // as after a rest with a booth photo waiting
+    console.settings().SetMainFile(root / "Tesselux.ini");
+    ASSERT_TRUE(console.settings().Write());
+    EXPECT_TRUE(console.dynamics().ReverseFlight);
+}
+
+TEST_F(DynamicsControllerTest, ABoothPhotoWaitingMakesTheNextPlacementAFlyIn) {
+    console.values().SetFlag("CBInvert", true);
+    console.values().SetNumber("BoothBar", 2);
+    Start();
+    RunUntil(Phase::Rest);
+    cv::imwrite(root / "library/guest.jpg", cv::Mat(300, 400, CV_8UC3, cv::Scalar(10, 10, 240)));
+    controller.photoList().AddBoothPhoto("guest.jpg");
+    RunUntil(Phase::FadeIn);
+    EXPECT_TRUE(console.dynamics().BoothPhotoShown);
+    EXPECT_NE(controller.animation().LastPhotoPath().find("guest.jpg"), std::string::npos);
+    RunUntil(Phase::Rest);
+    RunUntil(Phase::FlightOut);  // and the next one flies out again
+}
+
+}  // namespace
+}  // namespace tesselux
