@@ -1,0 +1,69 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include <opencv2/imgcodecs.hpp>
+
+#include "simulate/ShowSimulation.h"
+#include "support/TempFolder.h"
+
+namespace tesselux {
+namespace {
+
+namespace fs = std::filesystem;
+
+// A small workspace: twelve library pictures, one source, a booth folder;
+// and a folder of guests' photos, one of which is not a picture at all.
+class ShowSimulationTest : public ::testing::Test {
+protected:
+    testing::TempFolder root;
+    SimulationOptions options;
+
+    ShowSimulationTest() {
+        const std::string ws = root / "workspace";
+        for (const char* folder : {"Library", "Sources", "Booth", "Copies", "Commercials", "Settings"}) {
+            fs::create_directories(ws + "/" + folder);
+        }
+        for (int i = 0; i < 12; ++i) {
+            cv::imwrite(ws + "/Library/tile" + std::to_string(i) + ".jpg",
+                        cv::Mat(60, 80, CV_8UC3, cv::Scalar(i * 20, 100, 250 - i * 20)));
+        }
+        cv::imwrite(ws + "/Sources/source.jpg", cv::Mat(300, 400, CV_8UC3, cv::Scalar(40, 140, 220)));
+        root.Write("workspace/Settings/Tesselux.ini",
+                   "[Settings]\r\nBooth picture path=" + ws + "/Booth\r\nPicture path=" + ws +
+                       "/Library\r\nSource path=" + ws + "/Sources\r\nCopy path=" + ws +
+                       "/Copies\r\nVideo path=" + ws + "/Commercials\r\n");
+        for (int i = 0; i < 6; ++i) {
+            cv::imwrite(root / ("photos/guest" + std::to_string(i) + ".jpg"),
+                        cv::Mat(900, 1200, CV_8UC3, cv::Scalar(200, 30 * i, 60)));
+        }
+        root.Write("photos/readme.txt", "not a photo");
+        options.workspace = ws;
+        options.photos = root / "photos";
+        options.hours = 0.25;
+        options.seed = 4;
+    }
+};
+
+TEST_F(ShowSimulationTest, AQuarterHourWithHardCasesLosesNoPhoto) {
+    options.faults = true;
+    const SimulationReport report = SimulateShow(options, {});
+    ASSERT_TRUE(report.problem.empty()) << report.problem;
+    EXPECT_GT(report.placements, 20);
+    EXPECT_EQ(report.latePhases, 0);
+    EXPECT_GE(report.dropped, 7);
+    EXPECT_GE(report.rejected, 3);  // the empty files
+    EXPECT_EQ(report.lost, 0);
+    const std::string lines = ReportLines(report);
+    EXPECT_NE(lines.find("photos: dropped="), std::string::npos);
+    EXPECT_NE(lines.find(" lost=0\n"), std::string::npos);
+}
+
+TEST_F(ShowSimulationTest, AWorkspaceWithoutPicturesBuildsNoShow) {
+    fs::remove_all(options.workspace + "/Library");
+    const SimulationReport report = SimulateShow(options, {});
+    EXPECT_FALSE(report.problem.empty());
+}
+
+}  // namespace
+}  // namespace tesselux
