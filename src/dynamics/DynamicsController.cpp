@@ -170,11 +170,15 @@ void DynamicsController::StartFlyIn() {
         console_.log().LogEvent("Warning: no photo of the photo list exists; the show waits");
         return;
     }
+    BeginAnimation(Phase::FadeIn, "BlendTimer");
+}
+
+void DynamicsController::BeginAnimation(Phase phase, const char* timer) {
     DynamicsState& state = console_.dynamics();
     state.PhaseStart = console_.ports().clock.NowMs();
     state.FrameCount = 0;
-    phase_ = Phase::FadeIn;
-    console_.ports().timers.Start("BlendTimer");
+    phase_ = phase;
+    console_.ports().timers.Start(timer);
     console_.ports().timers.Start("fpsTimer");
 }
 
@@ -188,11 +192,7 @@ void DynamicsController::StartFlyOut() {
         RestOrStop();
         return;
     }
-    state.PhaseStart = console_.ports().clock.NowMs();
-    state.FrameCount = 0;
-    phase_ = Phase::FlightOut;
-    console_.ports().timers.Start("FlyTimerOut");
-    console_.ports().timers.Start("fpsTimer");
+    BeginAnimation(Phase::FlightOut, "FlyTimerOut");
 }
 
 void DynamicsController::BlendTimerTimer() {

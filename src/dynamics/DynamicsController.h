@@ -79,6 +79,8 @@ private:
     void CountFrame();
     void SetStatusMode(int textKey);
     void StartFlyIn();
+    // The first phase of a placement: its timer and the frame counter run.
+    void BeginAnimation(Phase phase, const char* timer);
     void StartFlyOut();
     void RestOrStop();
     void ResetGauges(std::initializer_list<const char*> gauges);

@@ -207,21 +207,7 @@ bool FlyAnimation::PhotoFlyIn() {
 }
 
 bool FlyAnimation::FadeInFrame(std::int64_t elapsedMs) {
-    const int blend = console_.values().Integer("BlendBar");
-    const int maximum = blend * 10;
-    const int position = std::clamp(Round(elapsedMs / 50.0), 0, maximum);
-    console_.ports().view.SetGaugePosition("BlendProg", position);
-    if (elapsedMs >= static_cast<std::int64_t>(blend) * 500) {
-        SetAlpha(255);
-        ShowLayer();
-        return true;
-    }
-    const int alpha = maximum > 0 ? Round(position * 255.0 / maximum) : 255;
-    if (alpha != masterAlpha_) {
-        SetAlpha(alpha);
-        ShowLayer();
-    }
-    return false;
+    return BlendFrame(elapsedMs, false);
 }
 
 bool FlyAnimation::FlightFrame(std::int64_t elapsedMs) {
@@ -383,15 +369,22 @@ bool FlyAnimation::FlightOutFrame(std::int64_t elapsedMs) {
 }
 
 bool FlyAnimation::FadeOutFrame(std::int64_t elapsedMs) {
+    return BlendFrame(elapsedMs, true);
+}
+
+bool FlyAnimation::BlendFrame(std::int64_t elapsedMs, bool fadingOut) {
     const int blend = console_.values().Integer("BlendBar");
     const int maximum = blend * 10;
-    const int position = std::clamp(Round(maximum - elapsedMs / 50.0), 0, maximum);
+    const double steps = elapsedMs / 50.0;
+    const int position = std::clamp(Round(fadingOut ? maximum - steps : steps), 0, maximum);
     console_.ports().view.SetGaugePosition("BlendProg", position);
     if (elapsedMs >= static_cast<std::int64_t>(blend) * 500) {
-        SetAlpha(0);
+        SetAlpha(fadingOut ? 0 : 255);
         ShowLayer();
         return true;
     }
+    // The photo changes in steps of 1/20 second; a frame between two steps
+    // repaints nothing.
     const int alpha = maximum > 0 ? Round(position * 255.0 / maximum) : 255;
     if (alpha != masterAlpha_) {
         SetAlpha(alpha);

@@ -64,6 +64,8 @@ private:
     void Land();
     void ShowLayer();
     void SetAlpha(int masterAlpha);
+    // A frame of a fade: in (0 to 255) or out (255 to 0).
+    bool BlendFrame(std::int64_t elapsedMs, bool fadingOut);
 
     Console& console_;
     MosaicState& mosaic_;
