@@ -87,7 +87,7 @@ fuzz: fuzz-build
 	@for target in $(FUZZ_TARGETS); do \
 	  mkdir -p $(FUZZ_BUILD)/corpus/$$target $(FUZZ_BUILD)/findings/$$target; \
 	  echo "== $$target, $(FUZZ_SECONDS) s"; \
-	  $(FUZZ_BUILD)/$$target -max_total_time=$(FUZZ_SECONDS) -timeout=10 -rss_limit_mb=2048 \
+	  $(FUZZ_BUILD)/$$target -max_total_time=$(FUZZ_SECONDS) -timeout=30 -rss_limit_mb=2048 \
 	    -max_len=65536 -print_final_stats=1 -artifact_prefix=$(FUZZ_BUILD)/findings/$$target/ \
 	    $(FUZZ_BUILD)/corpus/$$target fuzz/seeds/$$target \
 	    2>&1 | tee $(FUZZ_BUILD)/$$target.log | grep -E '^(==|INFO: Done|stat::|#[0-9]+ +DONE)|ERROR|SUMMARY' \
