@@ -4,7 +4,7 @@ BUILD ?= build
 BUILD_TYPE ?= RelWithDebInfo
 WORKSPACE ?= $(abspath $(BUILD))/demo-workspace
 
-.PHONY: all deps configure build demo run test bench format clean
+.PHONY: all deps configure build demo run test sanitize-test fuzz fuzz-build bench format clean
 
 all: build
 
@@ -42,6 +42,58 @@ run: demo
 
 test: build
 	cd $(BUILD) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure --timeout 600 -j2
+
+# The whole project again with AddressSanitizer and UndefinedBehaviorSanitizer
+# (Debug), every test run there with leak detection. Link-time optimisation
+# makes the linker compare every class across the program: two different
+# classes of one name fail the build (-Werror=odr); global variables defined
+# twice are caught at start-up (detect_odr_violation=2).
+SAN_BUILD ?= build-sanitize
+SAN_FLAGS = -fsanitize=address,undefined -fno-sanitize-recover=undefined \
+            -fno-omit-frame-pointer -flto=auto -Werror=odr
+SAN_ENV = ASAN_OPTIONS=detect_leaks=1:detect_odr_violation=2:strict_init_order=1:abort_on_error=0 \
+          LSAN_OPTIONS=suppressions=$(abspath .ci/lsan.supp):print_suppressions=0 \
+          UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+sanitize-test: deps
+	cmake -S . -B $(SAN_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DTESSELUX_BUILD_BENCH=OFF \
+	  -DCMAKE_CXX_FLAGS="$(SAN_FLAGS)" -DCMAKE_EXE_LINKER_FLAGS="$(SAN_FLAGS)"
+	cmake --build $(SAN_BUILD)
+	cd $(SAN_BUILD) && $(SAN_ENV) QT_QPA_PLATFORM=offscreen \
+	  ctest --output-on-failure --timeout 1200 -j2
+
+# libFuzzer targets for the readers of outside input, each run for
+# FUZZ_SECONDS (one after another); findings land in $(FUZZ_BUILD)/findings.
+FUZZ_BUILD ?= build-fuzz
+FUZZ_SECONDS ?= 600
+FUZZ_TARGETS = FuzzIniFile FuzzLanguageFile FuzzLibraryCache FuzzJpegProbe
+FUZZ_FLAGS = -std=c++20 -g -O1 -fsanitize=fuzzer,address,undefined \
+             -fno-sanitize-recover=undefined -Isrc -I/usr/include/opencv4
+FUZZ_OPENCV = -lopencv_core -lopencv_imgproc -lopencv_imgcodecs
+FUZZ_INI = src/config/IniFile.cpp src/config/TextFile.cpp
+FUZZ_SOURCES_FuzzIniFile = $(FUZZ_INI)
+FUZZ_SOURCES_FuzzLanguageFile = $(FUZZ_INI) src/config/InterfaceTexts.cpp src/config/BuiltInEnglish.cpp
+FUZZ_SOURCES_FuzzLibraryCache = src/engine/LibraryCache.cpp src/engine/LibraryRecords.cpp \
+  src/engine/SafeWrite.cpp src/common/Rounding.cpp src/common/SortWithCompanion.cpp
+FUZZ_SOURCES_FuzzJpegProbe = src/engine/JpegFile.cpp
+fuzz-build: $(FUZZ_TARGETS:%=$(FUZZ_BUILD)/%)
+
+.SECONDEXPANSION:
+$(FUZZ_BUILD)/%: fuzz/%.cpp $$(FUZZ_SOURCES_$$*)
+	@bash scripts/install-deps fuzz
+	@mkdir -p $(FUZZ_BUILD)
+	clang++ $(FUZZ_FLAGS) $^ $(FUZZ_OPENCV) -o $@
+
+fuzz: fuzz-build
+	@for target in $(FUZZ_TARGETS); do \
+	  mkdir -p $(FUZZ_BUILD)/corpus/$$target $(FUZZ_BUILD)/findings/$$target; \
+	  echo "== $$target, $(FUZZ_SECONDS) s"; \
+	  $(FUZZ_BUILD)/$$target -max_total_time=$(FUZZ_SECONDS) -timeout=30 -rss_limit_mb=2048 \
+	    -max_len=65536 -print_final_stats=1 -artifact_prefix=$(FUZZ_BUILD)/findings/$$target/ \
+	    $(FUZZ_BUILD)/corpus/$$target fuzz/seeds/$$target \
+	    2>&1 | tee $(FUZZ_BUILD)/$$target.log | grep -E '^(==|INFO: Done|stat::|#[0-9]+ +DONE)|ERROR|SUMMARY' \
+	    || true; \
+	done
+	@echo "Findings (crashes, hangs) in $(FUZZ_BUILD)/findings:"; find $(FUZZ_BUILD)/findings -type f
 
 bench: build
 	$(BUILD)/bench/tesselux_bench

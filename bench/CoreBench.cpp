@@ -1,10 +1,12 @@
 #include <benchmark/benchmark.h>
 
 #include <numeric>
+#include <string>
 #include <vector>
 
 #include "common/Random.h"
 #include "common/SortWithCompanion.h"
+#include "config/IniFile.h"
 
 namespace {
 
@@ -26,5 +28,20 @@ void BM_SortWithCompanion(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_SortWithCompanion)->Arg(5000)->Arg(7500);
+
+// A settings file of n distinct keys: parsing must take time in proportion
+// to its length (80 000 keys once took 50 s).
+void BM_ParseSettings(benchmark::State& state) {
+    std::string text = "[Mosaic]\r\n";
+    for (int key = 0; key < state.range(0); ++key) {
+        text += "Key" + std::to_string(key) + "=" + std::to_string(key) + "\r\n";
+    }
+    for (auto _ : state) {
+        const tesselux::IniFile file = tesselux::IniFile::Parse(text);
+        benchmark::DoNotOptimize(file.Find("Mosaic", "Key1"));
+    }
+    state.SetComplexityN(state.range(0));
+}
+BENCHMARK(BM_ParseSettings)->Arg(10000)->Arg(80000)->Complexity(benchmark::oN);
 
 }  // namespace

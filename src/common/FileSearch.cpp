@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cctype>
 #include <filesystem>
+#include <iostream>
+#include <mutex>
 #include <system_error>
 
 namespace fs = std::filesystem;
@@ -15,6 +17,57 @@ std::string FileExtension(const std::string& name) {
         return {};  // ".profile" is a hidden name, not an extension
     }
     return name.substr(dot);
+}
+
+namespace {
+
+std::mutex sinkMutex;
+std::function<void(const std::string&)>& Sink() {
+    static std::function<void(const std::string&)> sink;
+    return sink;
+}
+
+void ReportSkipped(const std::string& path, const std::error_code& error) {
+    const std::string line = "Warning: " + path + " skipped (" + error.message() + ")";
+    const std::lock_guard lock(sinkMutex);
+    if (Sink()) {
+        Sink()(line);
+    } else {
+        std::cerr << line << '\n';
+    }
+}
+
+}  // namespace
+
+void SetSkippedEntrySink(std::function<void(const std::string& line)> sink) {
+    const std::lock_guard lock(sinkMutex);
+    Sink() = std::move(sink);
+}
+
+std::vector<FolderEntry> ListFolder(const std::string& folder) {
+    std::vector<FolderEntry> entries;
+    std::error_code error;
+    for (fs::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
+        FolderEntry entry;
+        entry.path = it->path().string();
+        entry.name = it->path().filename().string();
+        std::error_code statusError;
+        const fs::file_status own = it->symlink_status(statusError);
+        const fs::file_status target = statusError ? own : it->status(statusError);
+        if (statusError) {
+            ReportSkipped(entry.path, statusError);
+            continue;
+        }
+        entry.isSymlink = fs::is_symlink(own);
+        entry.isDirectory = fs::is_directory(target);
+        entry.isRegularFile = fs::is_regular_file(target);
+        entries.push_back(std::move(entry));
+    }
+    // The directory order of Linux file systems is arbitrary; name order keeps
+    // listings repeatable.
+    std::sort(entries.begin(), entries.end(),
+              [](const FolderEntry& a, const FolderEntry& b) { return a.name < b.name; });
+    return entries;
 }
 
 namespace {
@@ -39,27 +92,20 @@ void Search(const std::string& folder, const std::string& extensions, bool anyCa
             std::vector<std::string>& found) {
     std::vector<std::string> files;
     std::vector<std::string> folders;
-    std::error_code error;
-    for (fs::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
-        const std::string name = it->path().filename().string();
-        std::error_code statusError;
+    for (const FolderEntry& entry : ListFolder(folder)) {
         // Linked folders are not followed: a link back up would never end.
-        if (it->is_directory(statusError) && !it->is_symlink(statusError)) {
-            if (!IsHidden(name)) {
-                folders.push_back(name);
+        if (entry.isDirectory && !entry.isSymlink) {
+            if (!IsHidden(entry.name)) {
+                folders.push_back(entry.name);
             }
-        } else if (it->is_regular_file(statusError)) {
+        } else if (entry.isRegularFile) {
             const std::string extension =
-                anyCase ? Lower(FileExtension(name)) : FileExtension(name);
+                anyCase ? Lower(FileExtension(entry.name)) : FileExtension(entry.name);
             if (!extension.empty() && extensions.find(extension) != std::string::npos) {
-                files.push_back(name);
+                files.push_back(entry.name);
             }
         }
     }
-    // The directory order of Linux file systems is arbitrary; name order keeps
-    // listings repeatable.
-    std::sort(files.begin(), files.end());
-    std::sort(folders.begin(), folders.end());
     const std::string prefix = folder == "/" ? folder : folder + "/";
     for (const auto& name : files) {
         found.push_back(prefix + name);

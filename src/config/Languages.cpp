@@ -1,10 +1,12 @@
 #include "config/Languages.h"
 
 #include <algorithm>
+#include <cctype>
 #include <filesystem>
 
 #include "common/ConsoleView.h"
 #include "common/Dialogs.h"
+#include "common/FileSearch.h"
 #include "config/ApplyInterfaceTexts.h"
 #include "config/ControlValues.h"
 #include "config/IniFile.h"
@@ -31,20 +33,32 @@ void Languages::SetFolders(std::string languagesFolder, std::string tempFolder) 
 }
 
 std::string Languages::FileOf(const std::string& name) const {
+    const auto it = std::find(names_.begin(), names_.end(), name);
+    if (it != names_.end()) {
+        return files_[static_cast<std::size_t>(it - names_.begin())];
+    }
     return languagesFolder_ + "/" + name + ".lan";
 }
 
 void Languages::BuildLanguageMenu() {
-    names_.clear();
-    std::error_code error;
-    for (fs::directory_iterator it(languagesFolder_, error), end; !error && it != end;
-         it.increment(error)) {
-        const fs::path& path = it->path();
-        if (path.extension() == ".lan" && !it->is_directory()) {
-            names_.push_back(path.stem().string());
+    // ".lan" in any letter case, as with ".jpg"; entries that cannot be
+    // examined (a link loop) are skipped and logged by the listing.
+    std::vector<std::pair<std::string, std::string>> found;  // name, file
+    for (const FolderEntry& entry : ListFolder(languagesFolder_)) {
+        std::string extension = FileExtension(entry.name);
+        std::transform(extension.begin(), extension.end(), extension.begin(),
+                       [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+        if (extension == ".lan" && entry.isRegularFile) {
+            found.emplace_back(entry.name.substr(0, entry.name.size() - 4), entry.path);
         }
     }
-    std::sort(names_.begin(), names_.end());
+    std::sort(found.begin(), found.end());
+    names_.clear();
+    files_.clear();
+    for (auto& [name, file] : found) {
+        names_.push_back(std::move(name));
+        files_.push_back(std::move(file));
+    }
     ShowMenu();
     LoadLanguage(FileOf(values_.Text("Language")));
 }

@@ -12,7 +12,7 @@ class Dialogs;
 class InterfaceTexts;
 
 // The interface languages: one "<Name>.lan" file each in the languages
-// folder. The chosen name is kept in the value "Language".
+// folder, the extension in any letter case. The chosen name is kept in the value "Language".
 class Languages {
 public:
     Languages(InterfaceTexts& texts, ControlValues& values, ConsoleView& view, Dialogs& dialogs)
@@ -51,7 +51,8 @@ private:
     Dialogs& dialogs_;
     std::string languagesFolder_;
     std::string tempFolder_;
-    std::vector<std::string> names_;
+    std::vector<std::string> names_;  // in name order
+    std::vector<std::string> files_;  // the file of each name
 };
 
 // The first of the candidate folders that exists, or the first candidate.

@@ -1,5 +1,10 @@
 #include "config/SettingsFile.h"
 
+#include <algorithm>
+#include <filesystem>
+#include <map>
+#include <optional>
+#include <string_view>
 #include <vector>
 
 #include "common/Dialogs.h"
@@ -105,9 +110,9 @@ const std::vector<Entry>& ReadTable() {
 // The keys in the order they are written, where it differs from reading.
 const std::vector<const char*>& WriteOrder() {
     static const std::vector<const char*> order = {
-        "SWCopyBooth", "BoothFolder", "LibraryFolder", "VideoFolder", "SourceFolder",
-        "CopyFolder", "RecordingFolder", "SWMute", "Language", "CodecBox", "RecordName",
-        "RateBox", "Skin", "Sourceview",
+        "SWCopyBooth", "BoothFolder", "LibraryFolder", "VideoFolder", "SourceFolder", "CopyFolder",
+        "RecordingFolder", "SWMute", "Language", "CodecBox", "RecordName", "RateBox", "Skin",
+        "Sourceview",
         // Colours, Transition as read.
         "BrightBar", "ContrastBar", "SaturationBar", "RedBar", "GreenBar", "BlueBar",
         "PictTransInBox", "PictTransOutBox", "VideoTransInBox", "VideoTransOutBox", "VidFadeIn",
@@ -146,6 +151,20 @@ const char* DefaultText(const Entry& entry) {
     return "";
 }
 
+// The last position of the lists whose entries are fixed. Positions read
+// from a file are brought into these lists as the bars' values are: a
+// damaged file must not hand the engine a block of no cells or a frame kind
+// that does not exist.
+std::optional<int> LastListPosition(std::string_view value) {
+    static const std::map<std::string_view, int> lasts = {
+        {"EngineBox", 5},   {"MaskBox", 8},   {"RebuildBox", 5}, {"TransparentBox", 2},
+        {"DynamicBox", 63}, {"SceneBox1", 1}, {"SceneBox2", 1},  {"SceneBox3", 3},
+        {"SceneBox4", 1},   {"SceneBox5", 1}, {"SceneBox6", 2},
+    };
+    const auto it = lasts.find(value);
+    return it == lasts.end() ? std::nullopt : std::optional<int>(it->second);
+}
+
 void ReadEntry(const IniFile& file, const Entry& entry, ControlValues& values) {
     const std::string* raw = file.Find(entry.section, entry.key);
     switch (entry.readAs) {
@@ -170,8 +189,12 @@ void ReadEntry(const IniFile& file, const Entry& entry, ControlValues& values) {
         case Form::Integer:
         case Form::RoundedInteger: {
             const auto number = raw != nullptr ? ParseInteger(*raw) : std::nullopt;
-            const double value = number ? static_cast<double>(*number) : DefaultNumber(entry);
-            values.SetNumber(entry.value, entry.readAs == Form::Flag ? (value != 0 ? 1 : 0) : value);
+            double value = number ? static_cast<double>(*number) : DefaultNumber(entry);
+            if (const auto last = LastListPosition(entry.value)) {
+                value = std::clamp(value, 0.0, static_cast<double>(*last));
+            }
+            values.SetNumber(entry.value,
+                             entry.readAs == Form::Flag ? (value != 0 ? 1 : 0) : value);
             return;
         }
     }
@@ -197,9 +220,15 @@ std::string WrittenText(const Entry& entry, const ControlValues& values) {
 }  // namespace
 
 void SettingsFile::Read(const std::string& path) {
-    const IniFile file = IniFile::Load(path);
+    IniFile::Loaded loaded = IniFile::LoadChecked(path);
+    if (path == mainFile_) {
+        keepUnreadableMain_ = false;
+    }
+    if (loaded.outcome == IniFile::Loaded::Outcome::Unreadable) {
+        SetAsideUnreadable(path, loaded.problem);
+    }
     for (const auto& entry : ReadTable()) {
-        ReadEntry(file, entry, values_);
+        ReadEntry(loaded.file, entry, values_);
     }
     ApplySourcesString(values_.Text("Sources"), selection_);
     ApplyCommercialsString(values_.Text("Commercials"), selection_);
@@ -208,10 +237,37 @@ void SettingsFile::Read(const std::string& path) {
     }
 }
 
+void SettingsFile::SetAsideUnreadable(const std::string& path, const std::string& problem) {
+    std::string text = "The settings file \"" + path + "\" cannot be read (" + problem +
+                       "); the default settings are used.";
+    if (path == mainFile_) {
+        // The settings at exit must not replace the operator's file unseen.
+        const std::string aside = path + ".unreadable";
+        std::error_code error;
+        std::filesystem::rename(path, aside, error);
+        if (error) {
+            keepUnreadableMain_ = true;
+        } else {
+            text += " The file is kept as \"" + aside + "\".";
+        }
+    }
+    dialogs_.Warning(text);
+}
+
 bool SettingsFile::Write() {
     values_.SetText("Sources", SourcesString(selection_));
     values_.SetText("Commercials", CommercialsString(selection_));
-    IniFile file;
+    if (keepUnreadableMain_ &&
+        !dialogs_.Confirm("The settings file \"" + mainFile_ +
+                          "\" could not be read when the program started. Replace it with "
+                          "the current settings?")) {
+        return false;
+    }
+    // Keys, sections and comments this program does not know stay as they
+    // are: a project is a copy of the settings file and may carry them.
+    IniFile::Loaded existing = IniFile::LoadChecked(mainFile_);
+    IniFile file =
+        existing.outcome == IniFile::Loaded::Outcome::Read ? std::move(existing.file) : IniFile{};
     for (const char* value : WriteOrder()) {
         const Entry& entry = EntryFor(value);
         file.Set(entry.section, entry.key, WrittenText(entry, values_));
@@ -222,6 +278,7 @@ bool SettingsFile::Write() {
         dialogs_.ErrorBox(error.what());
         return false;
     }
+    keepUnreadableMain_ = false;
     if (written) {
         written();
     }

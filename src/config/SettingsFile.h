@@ -21,15 +21,19 @@ public:
 
     // Copies the file into the values, key by key in the file's table order.
     // A missing file reads as empty, so every value takes its default; an
-    // unreadable value takes its default as well. Changing a check box or a
+    // unreadable value takes its default as well. A file that cannot be read
+    // (not a regular file, far too large) gives a warning and the defaults;
+    // the main settings file is then kept aside as "<name>.unreadable", or,
+    // when that fails, not replaced at exit without asking. Changing a check box or a
     // bar runs its handlers as an operator's change would; list positions run
     // none. Ends by applying the check-state strings to the picture lists and
     // calling `checkStatesApplied`.
     void Read(const std::string& path);
 
     // Writes the main settings file, safely (a temporary file renamed over the
-    // old one). On failure shows the error box naming the file and the reason
-    // and answers false.
+    // old one), updating its keys in place: other keys, sections and
+    // comments are kept. On failure shows the error box naming the file and
+    // the reason and answers false.
     bool Write();
 
     std::function<void()> checkStatesApplied;
@@ -37,10 +41,13 @@ public:
     std::function<void()> written;
 
 private:
+    void SetAsideUnreadable(const std::string& path, const std::string& problem);
+
     ControlValues& values_;
     SourceSelection& selection_;
     Dialogs& dialogs_;
     std::string mainFile_;
+    bool keepUnreadableMain_ = false;
 };
 
 }  // namespace tesselux

@@ -4,14 +4,15 @@
 #include <filesystem>
 #include <vector>
 
+#include "common/FileSearch.h"
 #include "common/ProcessMemory.h"
 #include "common/Random.h"
 #include "common/Rounding.h"
 #include "config/ApplyInterfaceTexts.h"
 #include "config/DateFormat.h"
+#include "dynamics/Console.h"
 #include "dynamics/ConsoleLabels.h"
 #include "dynamics/DynamicsController.h"
-#include "dynamics/Console.h"
 
 namespace tesselux {
 
@@ -43,6 +44,8 @@ bool Lifecycle::FormCreate() {
     return true;
 }
 
+Lifecycle::~Lifecycle() { SetSkippedEntrySink(nullptr); }
+
 void Lifecycle::CreateSteps() {
     Console& c = console_;
     ConsoleView& view = c.ports().view;
@@ -54,6 +57,8 @@ void Lifecycle::CreateSteps() {
 
     c.log().Clear();
     c.log().LogEvent(LogDateHeaderText(c.ports().clock.NowMs()));
+    // Folder entries that cannot be examined are skipped with a line here.
+    SetSkippedEntrySink([&log = c.log()](const std::string& line) { log.LogEvent(line); });
     Randomize(c.ports().clock);
 
     c.values().SetText("RecordingFolder", c.folders().RecordingFolder);
@@ -61,9 +66,9 @@ void Lifecycle::CreateSteps() {
     c.settings().Read(c.folders().SettingsFile);
     c.sourceLists().SourcesInit();
 
-    c.languages().SetFolders(
-        FindLanguagesFolder({c.folders().ProgramFolder + "Languages", c.known().dataFolder + "/Languages"}),
-        c.folders().TempFolder);
+    c.languages().SetFolders(FindLanguagesFolder({c.folders().ProgramFolder + "Languages",
+                                                  c.known().dataFolder + "/Languages"}),
+                             c.folders().TempFolder);
     c.languages().BuildLanguageMenu();
     view.SetWindowCaption("Tesselux");
 

@@ -13,6 +13,10 @@ class Console;
 class Lifecycle {
 public:
     explicit Lifecycle(Console& console) : console_(console) {}
+    // Folder listings stop writing into this console's event log.
+    ~Lifecycle();
+    Lifecycle(const Lifecycle&) = delete;
+    Lifecycle& operator=(const Lifecycle&) = delete;
 
     // Runs the creation steps. On an error it shows the start-up failure
     // message, asks the application to end with status 1 and answers false.

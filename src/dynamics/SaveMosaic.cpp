@@ -2,10 +2,9 @@
 
 #include <filesystem>
 
-#include <opencv2/imgcodecs.hpp>
-
 #include "common/Dialogs.h"
 #include "dynamics/MosaicDisplay.h"
+#include "engine/SafeWrite.h"
 
 namespace tesselux {
 
@@ -23,17 +22,11 @@ std::string SaveInitialMosaicFile(Dialogs& dialogs, const MosaicDisplay& display
     std::filesystem::path path(choice->path);
     path.replace_extension(bitmap ? ".bmp" : ".jpg");
     const cv::Mat picture = display.Snapshot();
-    bool written = false;
-    std::string reason = "there is no mosaic to save";
-    if (!picture.empty()) {
-        try {
-            written = cv::imwrite(path.string(), picture);
-            reason = "the file could not be written";
-        } catch (const cv::Exception& error) {
-            reason = error.what();
-        }
-    }
-    if (!written) {
+    // Checked and renamed into place: a full disk keeps the earlier file and
+    // says so, never a fragment reported as saved.
+    const std::string reason =
+        picture.empty() ? "there is no mosaic to save" : WritePictureSafely(path.string(), picture);
+    if (!reason.empty()) {
         dialogs.ErrorBox("Cannot write \"" + path.string() + "\": " + reason);
         return {};
     }

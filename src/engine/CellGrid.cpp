@@ -8,37 +8,85 @@ namespace tesselux {
 
 float ShapeRatioOf(int shapeBar) { return static_cast<float>(shapeBar / 100.0); }
 
-std::optional<CellGrid> ComputeGrid(const GridControls& controls, float shapeRatio, int sourceWidth,
-                                    int sourceHeight) {
+namespace {
+
+std::string SourceSize(int width, int height) {
+    return std::to_string(width) + " x " + std::to_string(height) + " pixels";
+}
+
+}  // namespace
+
+GridCheck CheckGrid(const GridControls& controls, float shapeRatio, int sourceWidth,
+                    int sourceHeight) {
+    GridCheck check;
+    const auto refuse = [&check](GridFault fault, std::string problem) {
+        check.grid.reset();
+        check.fault = fault;
+        check.problem = std::move(problem);
+        return check;
+    };
+    const auto noSource = [&refuse] {
+        return refuse(GridFault::NoSource, "No source picture is loaded.");
+    };
     if (sourceWidth <= 0 || sourceHeight <= 0 || !(shapeRatio > 0.0f)) {
-        return std::nullopt;
+        return noSource();
+    }
+    // The controls are clamped to their ranges; anything far outside them
+    // is no size at all.
+    constexpr double kLargestControl = 10000;
+    if (!(controls.CellSpin >= 0.5 && controls.CellSpin <= kLargestControl &&
+          controls.AmountSpin >= 0.5 && controls.AmountSpin <= kLargestControl)) {
+        return noSource();
     }
     CellGrid grid;
     grid.ShapeRatio = shapeRatio;
     grid.CellWidth = Round(controls.CellSpin);
     grid.Columns = Round(controls.AmountSpin);
-    grid.CellHeight = Round(grid.CellWidth / static_cast<double>(shapeRatio));
-    if (grid.CellHeight <= 0 || grid.CellWidth <= 0 || grid.Columns <= 0) {
-        return std::nullopt;
+    const double cellHeight = grid.CellWidth / static_cast<double>(shapeRatio);
+    if (!(cellHeight >= 0.5 && cellHeight <= kLargestControl) || grid.CellWidth <= 0 ||
+        grid.Columns <= 0) {
+        return noSource();
     }
+    grid.CellHeight = Round(cellHeight);
     // The product of columns and source height is an integer; the rest is
     // computed in double precision, left to right.
     const long long tall = static_cast<long long>(grid.Columns) * sourceHeight;
-    grid.Rows = Round(static_cast<double>(tall) / sourceWidth * grid.CellWidth / grid.CellHeight);
-    if (grid.Rows <= 0) {
-        return std::nullopt;
+    const double rows = static_cast<double>(tall) / sourceWidth * grid.CellWidth / grid.CellHeight;
+    // More rows than the limit has cells: no number of columns can help, and
+    // the sizes would overflow long before the limit refused them.
+    if (!(rows < CellGrid::kMaxCells + 0.5)) {
+        return refuse(GridFault::FarTooTall, "The source picture (" +
+                                                 SourceSize(sourceWidth, sourceHeight) +
+                                                 ") is far too thin and tall for a mosaic.");
     }
+    grid.Rows = Round(rows);
+    if (grid.Rows <= 0) {
+        return refuse(GridFault::NoRows, "The source picture (" +
+                                             SourceSize(sourceWidth, sourceHeight) +
+                                             ") is far too wide and low for a mosaic: it "
+                                             "gives no row of tiles.");
+    }
+    // With the controls and the rows bounded, every size fits an int.
     grid.MosaicWidth = grid.Columns * grid.CellWidth;
     grid.MosaicHeight = grid.Rows * grid.CellHeight;
-    return grid;
+    check.grid = grid;
+    check.problem = GridLimitProblem(grid);
+    check.fault = check.problem.empty() ? GridFault::None : GridFault::TooManyCells;
+    return check;
+}
+
+std::optional<CellGrid> ComputeGrid(const GridControls& controls, float shapeRatio, int sourceWidth,
+                                    int sourceHeight) {
+    return CheckGrid(controls, shapeRatio, sourceWidth, sourceHeight).grid;
 }
 
 std::string GridLimitProblem(const CellGrid& grid) {
-    if (grid.CellCount() <= CellGrid::kMaxCells) {
+    const long long cells = static_cast<long long>(grid.Columns) * grid.Rows;
+    if (cells <= CellGrid::kMaxCells) {
         return {};
     }
     return "The mosaic would have " + std::to_string(grid.Columns) + " x " +
-           std::to_string(grid.Rows) + " = " + std::to_string(grid.CellCount()) +
+           std::to_string(grid.Rows) + " = " + std::to_string(cells) +
            " cells, more than the limit of " + std::to_string(CellGrid::kMaxCells) +
            "; choose fewer tiles across or a wider tile shape.";
 }

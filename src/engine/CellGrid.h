@@ -37,8 +37,29 @@ struct GridControls {
 // ShapeBar / 100 in single precision.
 float ShapeRatioOf(int shapeBar);
 
-// The grid for a source picture. No grid without a source size (the
-// division by a width of 0 fails): the caller keeps its earlier values.
+// Why a source picture gives no usable grid.
+enum class GridFault {
+    None,
+    NoSource,      // no source size (or no cell size)
+    FarTooTall,    // even one column of tiles would exceed the cell limit
+    NoRows,        // so wide and low that the rows round to zero
+    TooManyCells,  // over the cell limit; the grid is still given
+};
+
+struct GridCheck {
+    std::optional<CellGrid> grid;  // none for NoSource, FarTooTall and NoRows
+    GridFault fault = GridFault::None;
+    std::string problem;  // the message naming the cause; empty without a fault
+};
+
+// The grid for a source picture, its sizes computed in 64 bits, so an
+// extreme source is refused before anything is allocated for it.
+GridCheck CheckGrid(const GridControls& controls, float shapeRatio, int sourceWidth,
+                    int sourceHeight);
+
+// The grid for a source picture, also when it is over the cell limit. No
+// grid without a source size, for a source far too thin or tall, or when the
+// rows round to zero: the caller keeps its earlier values.
 std::optional<CellGrid> ComputeGrid(const GridControls& controls, float shapeRatio, int sourceWidth,
                                     int sourceHeight);
 

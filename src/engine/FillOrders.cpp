@@ -8,9 +8,11 @@
 
 namespace tesselux {
 
+int BlockSide(int rebuildIndex) { return std::clamp(rebuildIndex, 0, 5) + 1; }
+
 void PrepareBlockOrder(const CellGrid& grid, int rebuildIndex, RandomGenerator& random,
                        FillOrders& orders) {
-    const int side = rebuildIndex + 1;
+    const int side = BlockSide(rebuildIndex);
     const int columns = grid.Columns;
     const int rows = grid.Rows;
     std::vector<BlockPosition> blocks;

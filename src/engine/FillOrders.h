@@ -27,6 +27,11 @@ struct FillOrders {
     int RandomFillCount = 0;
 };
 
+// The side of a block of the empty start for a "Manyfold" position: 1..6.
+// Positions outside the list (from a damaged file) are brought into it, so
+// no loop over blocks ever steps by 0.
+int BlockSide(int rebuildIndex);
+
 // Blocks of s x s cells (s = RebuildBox index + 1) covering the grid, the
 // right and bottom edges flush with blocks that overlap their neighbours,
 // in a random order.

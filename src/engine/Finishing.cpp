@@ -5,6 +5,7 @@
 
 #include "common/Rounding.h"
 #include "engine/Colour.h"
+#include "engine/FillOrders.h"
 #include "engine/ParallelFor.h"
 #include "engine/PictureOps.h"
 
@@ -219,7 +220,7 @@ void FinishMosaic(cv::Mat& mosaic, cv::Mat& sourceMask, const cv::Mat& blurredSo
 int MaskBlockLayer(cv::Mat& layer, int x, int y, int rebuildIndex, const CellGrid& grid,
                    const cv::Mat& sourceMask, std::uint32_t backColour) {
     CV_Assert(layer.type() == CV_8UC4);
-    const int side = rebuildIndex + 1;
+    const int side = BlockSide(rebuildIndex);
     const cv::Size blockSize(std::max(side * grid.CellWidth, 1),
                              std::max(side * grid.CellHeight, 1));
     cv::Mat block(blockSize, CV_8UC4, cv::Scalar::all(0));

@@ -1,5 +1,6 @@
 #include "engine/JpegFile.h"
 
+#include <filesystem>
 #include <fstream>
 
 #include <opencv2/imgcodecs.hpp>
@@ -112,35 +113,63 @@ int LargestReduction(int width, int height, const std::function<bool(int, int)>&
     return 1;
 }
 
-bool ReadFileBytes(const std::string& path, std::vector<std::uint8_t>& bytes) {
+bool ReadFileBytes(const std::string& path, std::vector<std::uint8_t>& bytes,
+                   std::uintmax_t maxSize) {
     bytes.clear();
-    std::ifstream in(path, std::ios::binary | std::ios::ate);
+    std::error_code error;
+    if (!std::filesystem::is_regular_file(path, error)) {
+        return false;
+    }
+    const std::uintmax_t size = std::filesystem::file_size(path, error);
+    if (error || size > maxSize) {
+        return false;
+    }
+    std::ifstream in(path, std::ios::binary);
     if (!in) {
         return false;
     }
-    const std::streamoff size = in.tellg();
-    if (size < 0) {
-        return false;
-    }
     bytes.resize(static_cast<size_t>(size));
-    in.seekg(0);
-    if (size > 0 && !in.read(reinterpret_cast<char*>(bytes.data()), size)) {
+    if (size > 0 &&
+        !in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(size))) {
         bytes.clear();
         return false;
     }
     return true;
 }
 
-DecodedPicture ReadJpeg(const std::string& path, const std::function<bool(int, int)>& covers) {
-    DecodedPicture result;
-    std::vector<std::uint8_t> bytes;
-    if (!ReadFileBytes(path, bytes)) {
-        result.problem = "cannot be read";
-        return result;
+std::string CheckLibraryFile(const std::string& path, std::vector<std::uint8_t>& bytes,
+                             JpegProbe* probe) {
+    std::error_code error;
+    if (!std::filesystem::is_regular_file(path, error)) {
+        return "not a regular file";
     }
-    const JpegProbe probe = ProbeJpeg(bytes);
-    if (!probe.problem.empty()) {
-        result.problem = probe.problem;
+    const std::uintmax_t size = std::filesystem::file_size(path, error);
+    if (!error && size > kMaxPhotoFileSize) {
+        return "far larger than a photo: " + std::to_string(size / (1024 * 1024)) + " MB";
+    }
+    if (!ReadFileBytes(path, bytes)) {
+        return "cannot be read";
+    }
+    const JpegProbe found = ProbeJpeg(bytes);
+    if (probe != nullptr) {
+        *probe = found;
+    }
+    if (!found.problem.empty()) {
+        return found.problem;
+    }
+    if (static_cast<long long>(found.width) * found.height > kMaxPhotoPixels) {
+        return "declares " + std::to_string(found.width) + " x " + std::to_string(found.height) +
+               " pixels, far more than a photo has";
+    }
+    return {};
+}
+
+JpegPicture ReadJpeg(const std::string& path, const std::function<bool(int, int)>& covers) {
+    JpegPicture result;
+    std::vector<std::uint8_t> bytes;
+    JpegProbe probe;
+    result.problem = CheckLibraryFile(path, bytes, &probe);
+    if (!result.problem.empty()) {
         return result;
     }
     int flags = cv::IMREAD_COLOR | cv::IMREAD_IGNORE_ORIENTATION;

@@ -28,20 +28,37 @@ JpegProbe ProbeJpeg(std::span<const std::uint8_t> bytes);
 // ceil(width / f) x ceil(height / f) pixels, still satisfies `covers`.
 int LargestReduction(int width, int height, const std::function<bool(int, int)>& covers);
 
-// A picture read from a JPEG file, or why it could not be.
-struct DecodedPicture {
+// A picture read from a JPEG file, or why it could not be. (Named apart
+// from every other decoded-picture type of the program: two classes of one
+// name break the one-definition rule and the linker keeps one of them.)
+struct JpegPicture {
     cv::Mat bitmap;  // 24-bit; empty on failure
     std::string problem;
 };
 
-// Reads a whole file; false (and an empty vector) when it cannot be read.
-bool ReadFileBytes(const std::string& path, std::vector<std::uint8_t>& bytes);
+// A photo, even a large one, stays well below these; a library file beyond
+// them is damage or something else named ".jpg", and is skipped.
+constexpr std::uintmax_t kMaxPhotoFileSize = 100 * 1024 * 1024;
+constexpr long long kMaxPhotoPixels = 200'000'000;
+
+// Reads a whole regular file of at most `maxSize` bytes; false (and an empty
+// vector) when it cannot be read, is not a regular file (a pipe would never
+// end) or is larger.
+bool ReadFileBytes(const std::string& path, std::vector<std::uint8_t>& bytes,
+                   std::uintmax_t maxSize = kMaxPhotoFileSize);
+
+// Why a file is not a usable library picture without decoding it: not a
+// regular file, far larger than a photo, or what ProbeJpeg finds, including
+// a declared size of more pixels than a photo has. Empty when usable;
+// `probe` receives the declared size.
+std::string CheckLibraryFile(const std::string& path, std::vector<std::uint8_t>& bytes,
+                             JpegProbe* probe = nullptr);
 
 // Reads and decodes a JPEG file at the largest reduction that still
 // satisfies `covers` (full size without one). Pictures smaller than 4 x 4
 // pixels, empty, truncated, unreadable or non-JPEG files come back with a
 // problem text and no bitmap. The EXIF orientation is not applied.
-DecodedPicture ReadJpeg(const std::string& path,
-                        const std::function<bool(int, int)>& covers = nullptr);
+JpegPicture ReadJpeg(const std::string& path,
+                     const std::function<bool(int, int)>& covers = nullptr);
 
 }  // namespace tesselux

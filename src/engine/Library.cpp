@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <system_error>
 
+#include "common/FileSearch.h"
 #include "engine/JpegFile.h"
 #include "engine/LibraryCache.h"
 #include "engine/ParallelFor.h"
@@ -28,16 +29,11 @@ bool HasJpgExtension(const std::string& name) {
 
 std::vector<std::string> ListJpgFiles(const std::string& folder) {
     std::vector<std::string> names;
-    std::error_code error;
-    for (fs::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
-        std::error_code statusError;
-        const std::string name = it->path().filename().string();
-        if (it->is_regular_file(statusError) && HasJpgExtension(name)) {
-            names.push_back(name);
+    for (const FolderEntry& entry : ListFolder(folder)) {
+        if (entry.isRegularFile && HasJpgExtension(entry.name)) {
+            names.push_back(entry.name);
         }
     }
-    // Directory order is arbitrary on Linux; name order keeps builds repeatable.
-    std::sort(names.begin(), names.end());
     std::string prefix = folder;
     if (prefix.empty() || prefix.back() != '/') {
         prefix += '/';
@@ -80,7 +76,7 @@ void KeepPictures(LibraryRecords& library, const std::vector<bool>& keep) {
 PictureMeasurement MeasureLibraryPicture(const std::string& path, int cellSize, float shapeRatio) {
     PictureMeasurement result;
     const int side = std::max(cellSize, 1);
-    DecodedPicture picture =
+    JpegPicture picture =
         ReadJpeg(path, [side](int width, int height) { return width >= side && height >= side; });
     if (!picture.problem.empty()) {
         result.problem = picture.problem;
@@ -135,7 +131,7 @@ void MeasurementMemo::Keep(const std::string& path, int cellSize, float shapeRat
 }
 
 bool ListLibrary(LibraryRecords& library, const std::string& folder, bool dropBadFiles,
-                 EngineReporter& reporter, const TextLookup& text) {
+                 EngineReporter& reporter, const TextLookup& text, const MeasurementMemo* memo) {
     reporter.Status(text(139) + "...");
     std::vector<std::string> files = ListJpgFiles(folder);
     const int found = static_cast<int>(files.size());
@@ -159,11 +155,10 @@ bool ListLibrary(LibraryRecords& library, const std::string& folder, bool dropBa
         std::vector<std::uint8_t> bytes;
         for (int picture = 1; picture <= count; ++picture) {
             const std::string& path = library.LibraryFiles[picture];
-            std::string problem;
-            if (!ReadFileBytes(path, bytes)) {
-                problem = "cannot be read";
-            } else {
-                problem = ProbeJpeg(bytes).problem;
+            std::string problem = CheckLibraryFile(path, bytes);
+            PictureMeasurement known;
+            if (problem.empty() && memo != nullptr && memo->Find(path, 0, 0, known)) {
+                problem = known.problem;  // passed the check, but never decoded
             }
             if (!problem.empty()) {
                 keep[picture] = false;
@@ -196,12 +191,17 @@ bool MeasureLibrary(LibraryRecords& library, const LibrarySettings& settings,
             const int picture = item + 1;
             const std::string& path = library.LibraryFiles[picture];
             PictureMeasurement& result = results[static_cast<size_t>(picture)];
-            if (memo && memo->Find(path, settings.CellSize, settings.ShapeRatio, result)) {
+            if (memo && (memo->Find(path, settings.CellSize, settings.ShapeRatio, result) ||
+                         memo->Find(path, 0, 0, result))) {
                 return;
             }
             result = MeasureLibraryPicture(path, settings.CellSize, settings.ShapeRatio);
-            if (memo && result.problem.empty()) {
-                memo->Keep(path, settings.CellSize, settings.ShapeRatio, result);
+            if (memo) {
+                // A picture that cannot be decoded stays bad for the run at
+                // any cell size, so the cache listing leaves it out as well.
+                const bool bad = !result.problem.empty();
+                memo->Keep(path, bad ? 0 : settings.CellSize, bad ? 0 : settings.ShapeRatio,
+                           result);
             }
         },
         [&](int done) {
@@ -229,8 +229,12 @@ bool MeasureLibrary(LibraryRecords& library, const LibrarySettings& settings,
     }
     SortLibraryByKey(library);
     BuildLevelToRank(library);
-    if (!settings.CacheFile.empty() && !SaveLibraryCache(settings.CacheFile, library)) {
-        reporter.Log("Warning: the library cache " + settings.CacheFile + " cannot be written");
+    if (!settings.CacheFile.empty()) {
+        const std::string problem = SaveLibraryCache(settings.CacheFile, library);
+        if (!problem.empty()) {
+            reporter.Log("Warning: the library cache " + settings.CacheFile +
+                         " cannot be written (" + problem + ")");
+        }
     }
     reporter.Progress(0, count);
     library.LibraryReady = true;
@@ -244,7 +248,7 @@ bool AnalyseLibrary(LibraryRecords& library, const LibrarySettings& settings,
         // The cache names no files: it belongs to the listing in force. A
         // program that has not listed the library yet lists it first.
         if (library.LibraryCount == 0 &&
-            !ListLibrary(library, settings.LibraryFolder, true, reporter, text)) {
+            !ListLibrary(library, settings.LibraryFolder, true, reporter, text, memo)) {
             return false;
         }
         const CacheLoad load = LoadLibraryCache(settings.CacheFile, library);

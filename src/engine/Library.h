@@ -34,7 +34,9 @@ PictureMeasurement MeasureLibraryPicture(const std::string& path, int cellSize, 
 // Measurements kept in memory across analyses of one run, so a library that
 // only gained a few booth photos is not decoded again. An entry counts only
 // while the file keeps its size and time stamp and the cell size and shape
-// are the same. Safe to share between the measuring threads.
+// are the same. A picture that cannot be decoded is kept with cell size 0
+// and shape 0: it stays bad for the run. Safe to share between the
+// measuring threads.
 class MeasurementMemo {
 public:
     bool Find(const std::string& path, int cellSize, float shapeRatio,
@@ -59,9 +61,11 @@ private:
 // the first 5000 fit the data model; the log names how many were left out.
 // With `dropBadFiles` each file is checked (without decoding) and files that
 // are not whole JPEG pictures of at least 4 x 4 pixels are left out with a
-// log line. No picture found: the warning box, and false.
+// log line, as are files the memo knows as undecodable. No picture found:
+// the warning box, and false.
 bool ListLibrary(LibraryRecords& library, const std::string& folder, bool dropBadFiles,
-                 EngineReporter& reporter, const TextLookup& text);
+                 EngineReporter& reporter, const TextLookup& text,
+                 const MeasurementMemo* memo = nullptr);
 
 // Lists and measures the library on every core (the results do not depend on
 // the number of threads), leaves out the pictures that cannot be measured

@@ -4,10 +4,10 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <vector>
 
 #include "engine/LibraryRecords.h"
+#include "engine/SafeWrite.h"
 
 namespace tesselux {
 
@@ -74,6 +74,35 @@ bool ParseField(const std::string& line, int number, int& value) {
     return true;
 }
 
+// The whole file, when it is no larger than any cache.
+bool ReadCacheText(const std::string& path, std::string& content) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        return false;
+    }
+    content.assign(kMaxLibraryCacheSize + 1, '\0');
+    in.read(content.data(), static_cast<std::streamsize>(content.size()));
+    if (in.bad()) {
+        return false;
+    }
+    content.resize(static_cast<std::size_t>(in.gcount()));
+    return content.size() <= kMaxLibraryCacheSize;
+}
+
+// Entries 1..count hold each of 1..count once.
+template <typename Order>
+bool IsPermutation(const Order& order, int count) {
+    std::vector<bool> seen(static_cast<std::size_t>(count) + 1, false);
+    for (int rank = 1; rank <= count; ++rank) {
+        const int picture = order[rank];
+        if (picture < 1 || picture > count || seen[static_cast<std::size_t>(picture)]) {
+            return false;
+        }
+        seen[static_cast<std::size_t>(picture)] = true;
+    }
+    return true;
+}
+
 class CacheParser {
 public:
     explicit CacheParser(std::vector<std::string> lines) : lines_(std::move(lines)) {}
@@ -120,7 +149,10 @@ private:
 
 }  // namespace
 
-bool SaveLibraryCache(const std::string& path, const LibraryRecords& library) {
+std::string SaveLibraryCache(const std::string& path, const LibraryRecords& library) {
+    if (!MayHoldLibraryCache(path)) {
+        return "the file exists and is not a library cache";
+    }
     const int count = library.LibraryCount;
     std::string text;
     text.reserve(static_cast<size_t>(count) * 10 * 17 + kLevels * 7);
@@ -139,9 +171,38 @@ bool SaveLibraryCache(const std::string& path, const LibraryRecords& library) {
             }
         }
     }
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(text.data(), static_cast<std::streamsize>(text.size()));
-    return static_cast<bool>(out.flush());
+    return WriteFileSafely(path, text);
+}
+
+bool MayHoldLibraryCache(const std::string& path) {
+    std::error_code error;
+    const auto status = std::filesystem::symlink_status(path, error);
+    if (status.type() == std::filesystem::file_type::not_found) {
+        return true;
+    }
+    std::string content;
+    if (status.type() != std::filesystem::file_type::regular || !ReadCacheText(path, content)) {
+        return false;
+    }
+    // Plain text whose first line holds one to three right-aligned fields of
+    // five characters; a damaged cache further down is still a cache.
+    const bool text = std::all_of(content.begin(), content.end(), [](char c) {
+        return c == '\r' || c == '\n' || (c >= ' ' && c <= '~');
+    });
+    if (!text || content.empty()) {
+        return content.empty();
+    }
+    const std::string first = SplitLines(content).front();
+    if (first.empty() || first.size() % kFieldWidth != 0 || first.size() > 3 * kFieldWidth) {
+        return false;
+    }
+    int value = 0;
+    for (int field = 0; field * kFieldWidth < static_cast<int>(first.size()); ++field) {
+        if (!ParseField(first, field, value)) {
+            return false;
+        }
+    }
+    return true;
 }
 
 CacheLoad LoadLibraryCache(const std::string& path, LibraryRecords& library) {
@@ -150,16 +211,24 @@ CacheLoad LoadLibraryCache(const std::string& path, LibraryRecords& library) {
     if (!std::filesystem::is_regular_file(path, error)) {
         return result;
     }
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream content;
-    content << in.rdbuf();
-    if (!in) {
+    std::string content;
+    if (!ReadCacheText(path, content)) {
         result.outcome = CacheLoad::Outcome::Invalid;
-        result.problem = "the file cannot be read";
+        result.problem = "the file cannot be read or is larger than any cache";
+        return result;
+    }
+    return ParseLibraryCache(content, library);
+}
+
+CacheLoad ParseLibraryCache(const std::string& content, LibraryRecords& library) {
+    CacheLoad result;
+    if (content.size() > kMaxLibraryCacheSize) {
+        result.outcome = CacheLoad::Outcome::Invalid;
+        result.problem = "the file is larger than any cache";
         return result;
     }
     const int count = library.LibraryCount;
-    CacheParser parser(SplitLines(content.str()));
+    CacheParser parser(SplitLines(content));
     LibraryRecords loaded = library;
     bool ok = true;
     for (int rank = 1; ok && rank <= count; ++rank) {
@@ -168,6 +237,11 @@ CacheLoad LoadLibraryCache(const std::string& path, LibraryRecords& library) {
         if (!ok && parser.problem().empty()) {
             result.problem = "a picture number is out of range";
         }
+    }
+    if (ok && !IsPermutation(loaded.LibraryOrder, count)) {
+        // Every cell would get the same picture.
+        ok = false;
+        result.problem = "the picture order names a picture twice";
     }
     for (int level = 0; ok && level < kLevels; ++level) {
         ok = parser.Next({&loaded.LevelToRank[level]}, 1, std::max(count, 1));

@@ -8,9 +8,8 @@ namespace tesselux {
 
 namespace {
 
-std::optional<CellGrid> GridFor(const MosaicSettings& settings, const cv::Mat& source) {
-    return ComputeGrid(settings.Grid, ShapeRatioOf(settings.Grid.ShapeBar), source.cols,
-                       source.rows);
+GridCheck GridFor(const MosaicSettings& settings, const cv::Mat& source) {
+    return CheckGrid(settings.Grid, ShapeRatioOf(settings.Grid.ShapeBar), source.cols, source.rows);
 }
 
 }  // namespace
@@ -21,12 +20,12 @@ GraySettings GraySettingsOf(const MosaicSettings& settings) {
 }
 
 bool PrepareSource(const MosaicSettings& settings, WorkingBitmaps& bitmaps, CellGrid& grid) {
-    const auto computed = GridFor(settings, bitmaps.SourceBitmap);
-    if (!computed) {
+    const GridCheck computed = GridFor(settings, bitmaps.SourceBitmap);
+    if (!computed.grid) {
         return false;
     }
-    grid = *computed;
-    if (!GridLimitProblem(grid).empty()) {
+    grid = *computed.grid;
+    if (computed.fault != GridFault::None) {
         return true;  // the placement refuses it; no point blurring
     }
     // Released first: the old and the new copy together are the largest
@@ -40,14 +39,13 @@ bool PrepareSource(const MosaicSettings& settings, WorkingBitmaps& bitmaps, Cell
 BuildResult PlaceTiles(const MosaicSettings& settings, const LibraryRecords& library,
                        WorkingBitmaps& bitmaps, MosaicState& state, const BuildServices& services) {
     BuildResult result;
-    const auto grid = GridFor(settings, bitmaps.SourceBitmap);
-    if (!grid) {
-        result.problem = "No source picture is loaded.";
-        return result;
-    }
-    result.problem = GridLimitProblem(*grid);
-    if (!result.problem.empty()) {
-        services.reporter.Log("Warning: " + result.problem);
+    const GridCheck check = GridFor(settings, bitmaps.SourceBitmap);
+    const std::optional<CellGrid>& grid = check.grid;
+    if (check.fault != GridFault::None) {
+        result.problem = check.problem;
+        if (check.fault != GridFault::NoSource) {
+            services.reporter.Log("Warning: " + result.problem);
+        }
         return result;
     }
     if (library.LibraryCount < 1) {
@@ -102,7 +100,11 @@ BuildResult BuildMosaic(const MosaicSettings& settings, const LibraryRecords& li
                         const BuildServices& services) {
     CellGrid grid;
     if (!PrepareSource(settings, bitmaps, grid)) {
-        return {false, "No source picture is loaded."};
+        const GridCheck check = GridFor(settings, bitmaps.SourceBitmap);
+        if (check.fault != GridFault::NoSource) {
+            services.reporter.Log("Warning: " + check.problem);
+        }
+        return {false, check.problem};
     }
     if (settings.Placement.Engine == ColourEngine::ScrambleSource) {
         const GrayInputs inputs{grid, library, bitmaps.SourceBitmap, services.random};
@@ -132,7 +134,7 @@ bool RefreshGrayAnalysis(const MosaicSettings& settings, const GrayRefreshInputs
                             refresh.memo)) {
             return false;
         }
-        const auto grid = GridFor(settings, bitmaps.SourceBitmap);
+        const auto grid = GridFor(settings, bitmaps.SourceBitmap).grid;
         if (!grid) {
             return false;
         }

@@ -2,10 +2,14 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
 
 #include <opencv2/imgcodecs.hpp>
 #include <opencv2/imgproc.hpp>
 
+#include "engine/JpegFile.h"
 #include "engine/ParallelFor.h"
 #include "engine/PictureOps.h"
 
@@ -141,14 +145,112 @@ bool ExtractMask(const cv::Mat& picture, cv::Mat& sourceMask) {
     return false;
 }
 
-bool LoadSourcePicture(const std::string& path, bool forceGray, cv::Mat& sourceBitmap,
-                       cv::Mat& sourceMask, bool& sourceHasAlpha) {
+namespace {
+
+// No source or frame file comes near this.
+constexpr std::uintmax_t kMaxPictureFileSize = 512ull * 1024 * 1024;
+
+std::uint32_t BigEndian32(const std::vector<std::uint8_t>& bytes, std::size_t at) {
+    return (std::uint32_t{bytes[at]} << 24) | (std::uint32_t{bytes[at + 1]} << 16) |
+           (std::uint32_t{bytes[at + 2]} << 8) | bytes[at + 3];
+}
+
+std::int64_t LittleEndian(const std::vector<std::uint8_t>& bytes, std::size_t at, int size) {
+    std::uint32_t value = 0;
+    for (int i = size - 1; i >= 0; --i) {
+        value = (value << 8) | bytes[at + static_cast<std::size_t>(i)];
+    }
+    return size == 4 ? static_cast<std::int32_t>(value) : static_cast<std::int64_t>(value);
+}
+
+struct DeclaredSize {
+    std::string format;  // "JPEG", "PNG", "BMP"; empty when not recognised
+    long long width = 0;
+    long long height = 0;
+    std::string problem;
+};
+
+// The format and size a picture file declares in its header.
+DeclaredSize ReadDeclaredSize(const std::vector<std::uint8_t>& bytes) {
+    DeclaredSize declared;
+    static const std::uint8_t kPng[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+    if (bytes.size() >= 3 && bytes[0] == 0xFF && bytes[1] == 0xD8) {
+        const JpegProbe probe = ProbeJpeg(bytes);
+        declared = {"JPEG", probe.width, probe.height, probe.problem};
+    } else if (bytes.size() >= 24 && std::equal(std::begin(kPng), std::end(kPng), bytes.begin())) {
+        declared = {"PNG", BigEndian32(bytes, 16), BigEndian32(bytes, 20), {}};
+    } else if (bytes.size() >= 26 && bytes[0] == 'B' && bytes[1] == 'M') {
+        // The old OS/2 header keeps 16-bit sizes; every later one 32-bit,
+        // the height negative for top-down rows.
+        const bool os2 = LittleEndian(bytes, 14, 4) == 12;
+        declared = {"BMP",
+                    LittleEndian(bytes, 18, os2 ? 2 : 4),
+                    std::llabs(LittleEndian(bytes, os2 ? 20 : 22, os2 ? 2 : 4)),
+                    {}};
+    } else {
+        declared.problem = "not a JPEG, PNG or BMP picture";
+    }
+    return declared;
+}
+
+}  // namespace
+
+cv::Mat ReadPictureFile(const std::string& path, std::string* problem) {
+    const auto fail = [problem](std::string why) {
+        if (problem != nullptr) {
+            *problem = std::move(why);
+        }
+        return cv::Mat();
+    };
+    std::error_code error;
+    if (!std::filesystem::is_regular_file(path, error)) {
+        return fail(std::filesystem::exists(path, error) ? "not a regular file" : "not found");
+    }
+    std::vector<std::uint8_t> bytes;
+    if (!ReadFileBytes(path, bytes, kMaxPictureFileSize)) {
+        return fail("cannot be read, or far larger than a picture");
+    }
+    const DeclaredSize declared = ReadDeclaredSize(bytes);
+    if (!declared.problem.empty()) {
+        return fail(declared.problem);
+    }
+    const long long pixels = declared.width * declared.height;
+    if (declared.width <= 0 || declared.height <= 0) {
+        return fail("declares no size");
+    }
+    int flags = cv::IMREAD_UNCHANGED;
+    if (pixels > kMaxSourcePixels) {
+        // JPEG decodes reduced at little cost; other formats only whole.
+        const int factor = declared.format != "JPEG"         ? 0
+                           : pixels <= kMaxSourcePixels * 4  ? 2
+                           : pixels <= kMaxSourcePixels * 16 ? 4
+                           : pixels <= kMaxSourcePixels * 64 ? 8
+                                                             : 0;
+        if (factor == 0) {
+            return fail("declares " + std::to_string(declared.width) + " x " +
+                        std::to_string(declared.height) +
+                        " pixels, far more than a mosaic can use");
+        }
+        flags = factor == 2   ? cv::IMREAD_REDUCED_COLOR_2
+                : factor == 4 ? cv::IMREAD_REDUCED_COLOR_4
+                              : cv::IMREAD_REDUCED_COLOR_8;
+    }
     cv::Mat picture;
     try {
-        picture = cv::imread(path, cv::IMREAD_UNCHANGED);
+        picture =
+            cv::imdecode(cv::Mat(1, static_cast<int>(bytes.size()), CV_8U, bytes.data()), flags);
     } catch (const cv::Exception&) {
-        return false;
+        picture.release();
     }
+    if (picture.empty()) {
+        return fail("cannot be decoded");
+    }
+    return picture;
+}
+
+bool LoadSourcePicture(const std::string& path, bool forceGray, cv::Mat& sourceBitmap,
+                       cv::Mat& sourceMask, bool& sourceHasAlpha, std::string* problem) {
+    cv::Mat picture = ReadPictureFile(path, problem);
     if (picture.empty()) {
         return false;
     }

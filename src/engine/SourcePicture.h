@@ -14,11 +14,21 @@ namespace tesselux {
 // all-white mask. Answers whether the picture has an alpha channel.
 bool ExtractMask(const cv::Mat& picture, cv::Mat& sourceMask);
 
-// Reads a source picture (JPEG, PNG or BMP, any bit depth) into the 24-bit
-// `sourceBitmap` (gray when `forceGray`) and its mask. False, with both left
-// as they were, when the file cannot be read.
+// More pixels than any mosaic can use (96 tiles of 96 pixels across). A
+// larger JPEG source is decoded reduced; a larger PNG or BMP is refused
+// before it is decoded.
+constexpr long long kMaxSourcePixels = 64'000'000;
+
+// Reads a picture file (JPEG, PNG or BMP, any bit depth) for use as a source
+// or a frame: a regular file, its declared size checked before decoding, a
+// truncated JPEG refused. Empty on failure, with the reason in `problem`.
+cv::Mat ReadPictureFile(const std::string& path, std::string* problem = nullptr);
+
+// Reads a source picture with ReadPictureFile into the 24-bit `sourceBitmap`
+// (gray when `forceGray`) and its mask. False, with both left as they were,
+// when the file cannot be read; `problem` then says why.
 bool LoadSourcePicture(const std::string& path, bool forceGray, cv::Mat& sourceBitmap,
-                       cv::Mat& sourceMask, bool& sourceHasAlpha);
+                       cv::Mat& sourceMask, bool& sourceHasAlpha, std::string* problem = nullptr);
 
 // The separable blur of radius 10 on a 32-bit bitmap, rows first, then
 // columns: each channel, alpha included, becomes the truncated quotient of

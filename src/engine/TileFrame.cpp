@@ -8,6 +8,7 @@
 
 #include "common/Rounding.h"
 #include "engine/PictureOps.h"
+#include "engine/SourcePicture.h"
 
 namespace tesselux {
 
@@ -141,14 +142,11 @@ FrameResult BuildTileFrame(int maskIndex, const StartTile& startTile,
     int a = 2 * f;
     int b = 3 * f;
     if (maskIndex == kCustomFrame) {
-        cv::Mat custom;
-        try {
-            custom = cv::imread(customFramePath, cv::IMREAD_UNCHANGED);
-        } catch (const cv::Exception&) {
-            custom.release();
-        }
+        std::string why;
+        const cv::Mat custom = ReadPictureFile(customFramePath, &why);
         if (custom.empty() || custom.depth() != CV_8U) {
-            result.problem = "the frame picture " + customFramePath + " cannot be read";
+            result.problem = "the frame picture " + customFramePath + " cannot be read" +
+                             (why.empty() ? std::string() : " (" + why + ")");
             return result;
         }
         // The black interior is found on the colours as stored, before the

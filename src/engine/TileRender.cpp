@@ -34,7 +34,7 @@ bool CropCovers(int width, int height, const CellGrid& grid) {
 }  // namespace
 
 cv::Mat PrepareTile(const std::string& path, const CellGrid& grid) {
-    DecodedPicture picture =
+    JpegPicture picture =
         ReadJpeg(path, [&grid](int width, int height) { return CropCovers(width, height, grid); });
     if (picture.bitmap.empty()) {
         return {};

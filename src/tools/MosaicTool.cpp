@@ -3,16 +3,19 @@
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
+#include <optional>
+#include <sstream>
 
-#include <opencv2/imgcodecs.hpp>
+#include <opencv2/core/utils/logger.hpp>
 
 #include "common/Clock.h"
 #include "common/Random.h"
-#include "config/Records.h"
 #include "config/InterfaceTexts.h"
+#include "config/Records.h"
 #include "engine/Library.h"
+#include "engine/LibraryCache.h"
 #include "engine/MosaicBuilder.h"
+#include "engine/SafeWrite.h"
 #include "engine/SourcePicture.h"
 #include "tools/ToolOptions.h"
 
@@ -59,23 +62,84 @@ private:
     std::string status_;
 };
 
-bool WritePlacements(const std::string& path, const PlacedTileList& placed) {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+std::string PlacementsText(const PlacedTileList& placed) {
+    std::ostringstream out;
     out << "position,cell,column,row,tile,alpha\n";
     for (size_t m = 1; m < placed.size(); ++m) {
         const TPlaced& entry = placed[m];
         out << m << ',' << entry.Index << ',' << entry.X << ',' << entry.Y << ','
             << CsvField(entry.Tile) << ',' << (entry.Alpha ? 1 : 0) << '\n';
     }
-    return static_cast<bool>(out.flush());
+    return out.str();
 }
 
-bool WritePicture(const std::string& path, const cv::Mat& picture) {
-    try {
-        return cv::imwrite(path, picture, {cv::IMWRITE_JPEG_QUALITY, 95});
-    } catch (const cv::Exception&) {
-        return false;
+namespace fs = std::filesystem;
+
+constexpr int kCustomFrameMask = 8;  // "--mask 8": the picture of --frame
+
+bool SameFile(const std::string& a, const std::string& b) {
+    std::error_code error;
+    return fs::equivalent(a, b, error) ||
+           fs::weakly_canonical(a, error) == fs::weakly_canonical(b, error);
+}
+
+// A picture the library listing takes: a "*.jpg" file in the library folder.
+bool IsLibraryFile(const std::string& path, const std::string& libraryFolder) {
+    std::error_code error;
+    const fs::path file(path);
+    std::string extension = file.extension().string();
+    std::transform(extension.begin(), extension.end(), extension.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return extension == ".jpg" && file.stem() != "" &&
+           SameFile(file.parent_path().empty() ? "." : file.parent_path().string(), libraryFolder);
+}
+
+// Everything that can be checked before the library is measured, so a bad
+// input fails at once and no input is ever overwritten. The message, or
+// nothing.
+std::optional<std::string> CheckInputsAndOutputs(const ToolOptions& options) {
+    std::error_code error;
+    if (!fs::is_directory(options.libraryFolder, error)) {
+        return "the library folder " + options.libraryFolder + " does not exist";
     }
+    struct Output {
+        const char* option;
+        const std::string& path;
+    };
+    const Output outputs[] = {{"--output", options.outputFile},
+                              {"--placements", options.placementsFile},
+                              {"--cache", options.cacheFile}};
+    for (const Output& output : outputs) {
+        if (output.path.empty()) {
+            continue;
+        }
+        if (SameFile(output.path, options.sourceFile) ||
+            (!options.settings.CustomFrame.empty() &&
+             SameFile(output.path, options.settings.CustomFrame))) {
+            return std::string(output.option) + " " + output.path + " names an input picture";
+        }
+        if (IsLibraryFile(output.path, options.libraryFolder)) {
+            return std::string(output.option) + " " + output.path + " names a library picture";
+        }
+        const fs::path folder = fs::path(output.path).parent_path();
+        if (!folder.empty() && !fs::is_directory(folder, error)) {
+            return "the folder of " + std::string(output.option) + " " + output.path +
+                   " does not exist";
+        }
+        if (fs::is_directory(output.path, error)) {
+            return std::string(output.option) + " " + output.path + " is a folder";
+        }
+    }
+    if ((!options.placementsFile.empty() && SameFile(options.placementsFile, options.outputFile)) ||
+        (!options.cacheFile.empty() && (SameFile(options.cacheFile, options.outputFile) ||
+                                        SameFile(options.cacheFile, options.placementsFile)))) {
+        return "--output, --placements and --cache must name different files";
+    }
+    if (!options.cacheFile.empty() && !MayHoldLibraryCache(options.cacheFile)) {
+        return "--cache " + options.cacheFile +
+               " exists and is not a library cache; it is not replaced";
+    }
+    return std::nullopt;
 }
 
 using Seconds = std::chrono::duration<double>;
@@ -98,9 +162,26 @@ int Build(const ToolOptions& options, std::ostream& out, std::ostream& err, bool
         err << "tesselux-mosaic: " << message << '\n';
         return 2;
     };
-    std::error_code error;
-    if (!std::filesystem::is_directory(options.libraryFolder, error)) {
-        return fail("the library folder " + options.libraryFolder + " does not exist");
+    if (const auto problem = CheckInputsAndOutputs(options)) {
+        return fail(*problem);
+    }
+    const MosaicSettings& settings = options.settings;
+    WorkingBitmaps bitmaps;
+    bitmaps.Create();
+    bool hasAlpha = false;
+    std::string problem;
+    if (!LoadSourcePicture(options.sourceFile, settings.Finish.ForceGray, bitmaps.SourceBitmap,
+                           bitmaps.SourceMask, hasAlpha, &problem)) {
+        return fail("cannot read the source picture " + options.sourceFile + ": " + problem);
+    }
+    if (settings.MaskIndex == kCustomFrameMask &&
+        ReadPictureFile(settings.CustomFrame, &problem).empty()) {
+        return fail("cannot read the frame picture " + settings.CustomFrame + ": " + problem);
+    }
+    if (const GridCheck check = CheckGrid(settings.Grid, ShapeRatioOf(settings.Grid.ShapeBar),
+                                          bitmaps.SourceBitmap.cols, bitmaps.SourceBitmap.rows);
+        check.fault != GridFault::None) {
+        return fail(check.problem);
     }
     SystemClock systemClock;
     const VirtualClock seededClock(options.seed.value_or(0));
@@ -115,7 +196,6 @@ int Build(const ToolOptions& options, std::ostream& out, std::ostream& err, bool
     ToolReporter reporter(err, terminal);
     Stopwatch watch;
 
-    const MosaicSettings& settings = options.settings;
     LibrarySettings librarySettings;
     librarySettings.LibraryFolder = options.libraryFolder;
     librarySettings.CacheFile = options.cacheFile;
@@ -128,13 +208,6 @@ int Build(const ToolOptions& options, std::ostream& out, std::ostream& err, bool
     }
     const double analysisTime = watch.Lap();
 
-    WorkingBitmaps bitmaps;
-    bitmaps.Create();
-    bool hasAlpha = false;
-    if (!LoadSourcePicture(options.sourceFile, settings.Finish.ForceGray, bitmaps.SourceBitmap,
-                           bitmaps.SourceMask, hasAlpha)) {
-        return fail("cannot read the source picture " + options.sourceFile);
-    }
     if (const auto grid = ComputeGrid(settings.Grid, ShapeRatioOf(settings.Grid.ShapeBar),
                                       bitmaps.SourceBitmap.cols, bitmaps.SourceBitmap.rows)) {
         reporter.EndBar();
@@ -155,12 +228,15 @@ int Build(const ToolOptions& options, std::ostream& out, std::ostream& err, bool
         out << "gray: quality=" << state.Gray.Quality << "%\n";
     }
 
-    if (!WritePicture(options.outputFile, state.Mosaic)) {
-        return fail("cannot write " + options.outputFile);
+    problem = WritePictureSafely(options.outputFile, state.Mosaic);
+    if (!problem.empty()) {
+        return fail("cannot write " + options.outputFile + ": " + problem);
     }
-    if (!options.placementsFile.empty() &&
-        !WritePlacements(options.placementsFile, state.PlacedTiles)) {
-        return fail("cannot write " + options.placementsFile);
+    if (!options.placementsFile.empty()) {
+        problem = WriteFileSafely(options.placementsFile, PlacementsText(state.PlacedTiles));
+        if (!problem.empty()) {
+            return fail("cannot write " + options.placementsFile + ": " + problem);
+        }
     }
     const double writeTime = watch.Lap();
     char line[160];
@@ -176,6 +252,9 @@ int Build(const ToolOptions& options, std::ostream& out, std::ostream& err, bool
 
 int RunMosaicTool(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err,
                   bool terminal) {
+    // OpenCV's own log lines would come between the tool's; every problem
+    // is reported by the tool itself.
+    cv::utils::logging::setLogLevel(cv::utils::logging::LOG_LEVEL_SILENT);
     ToolOptions options;
     try {
         if (const auto problem = ParseToolOptions(arguments, options)) {

@@ -1,6 +1,7 @@
 #include "tools/ToolOptions.h"
 
 #include <algorithm>
+#include <charconv>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -64,6 +65,25 @@ const IntegerOption* FindIntegerOption(const std::string& name) {
     return nullptr;
 }
 
+bool IsKnownOption(const std::string& name) {
+    static const char* const kOthers[] = {"settings", "backcolour", "render", "frame",
+                                          "library",  "source",     "output", "placements",
+                                          "cache",    "seed",       "threads"};
+    return FindIntegerOption(name) != nullptr ||
+           std::find_if(std::begin(kOthers), std::end(kOthers),
+                        [&name](const char* other) { return name == other; }) != std::end(kOthers);
+}
+
+// 0..4294967295 in decimal: the whole range of the random generator's seed.
+std::optional<std::uint32_t> Seed(const std::string& text) {
+    std::uint32_t value = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (text.empty() || error != std::errc{} || end != text.data() + text.size()) {
+        return std::nullopt;
+    }
+    return value;
+}
+
 bool IsFlag(const std::string& name) {
     return name == "grayscale" || name == "clear" || name == "correct";
 }
@@ -99,11 +119,11 @@ MosaicSettings DefaultMosaicSettings() {
 }
 
 bool ReadMosaicSettings(const std::string& path, MosaicSettings& settings) {
-    std::error_code error;
-    if (!std::filesystem::is_regular_file(path, error)) {
+    IniFile::Loaded loaded = IniFile::LoadChecked(path);
+    if (loaded.outcome != IniFile::Loaded::Outcome::Read) {
         return false;
     }
-    const IniFile file = IniFile::Load(path);
+    const IniFile& file = loaded.file;
     for (const auto& option : IntegerOptions()) {
         const std::string* text = file.Find(option.section, option.key);
         if (!text) {
@@ -142,12 +162,18 @@ std::optional<std::string> ParseToolOptions(const std::vector<std::string>& argu
         if (equals != std::string::npos) {
             value = name.substr(equals + 1);
             name.resize(equals);
-        } else if (IsFlag(name)) {
-            value = "1";
-        } else if (i + 1 < arguments.size()) {
-            value = arguments[++i];
-        } else {
-            return "option --" + name + " needs a value";
+        }
+        if (!IsKnownOption(name)) {
+            return "unknown option --" + name + " (see --help)";
+        }
+        if (equals == std::string::npos) {
+            if (IsFlag(name)) {
+                value = "1";
+            } else if (i + 1 < arguments.size()) {
+                value = arguments[++i];
+            } else {
+                return "option --" + name + " needs a value";
+            }
         }
         given.emplace_back(name, value);
     }
@@ -198,11 +224,10 @@ std::optional<std::string> ParseToolOptions(const std::vector<std::string>& argu
         } else if (name == "cache") {
             options.cacheFile = value;
         } else if (name == "seed") {
-            const auto number = ParseInteger(value);
-            if (!number || *number < 0 || *number > 4294967295LL) {
+            options.seed = Seed(value);
+            if (!options.seed) {
                 return "--seed takes a whole number from 0 to 4294967295, not \"" + value + "\"";
             }
-            options.seed = static_cast<std::uint32_t>(*number);
         } else if (name == "threads") {
             const auto number = WholeNumber(value);
             if (!number || *number < 0 || *number > 256) {

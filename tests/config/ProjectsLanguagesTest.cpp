@@ -2,12 +2,13 @@
 
 #include <filesystem>
 
+#include "common/FileSearch.h"
 #include "common/fakes/RecordingConsoleView.h"
 #include "common/fakes/ScriptedDialogs.h"
 #include "config/ControlValues.h"
-#include "config/Interlocks.h"
 #include "config/IniFile.h"
 #include "config/InterfaceTexts.h"
+#include "config/Interlocks.h"
 #include "config/Languages.h"
 #include "config/Projects.h"
 #include "config/SettingsFile.h"
@@ -78,7 +79,8 @@ TEST_F(ProjectsTest, DeletedProjectsFolderIsMadeAgainAndBadNamesMakeNoFile) {
 }
 
 TEST_F(ProjectsTest, OpeningAProjectReadsItIncludingTheCurrentSource) {
-    const std::string project = ws.Write("Projects/Show.mpr", "[Mosaic]\nQuality=33\n[Scenario]\nSources=0020\n");
+    const std::string project =
+        ws.Write("Projects/Show.mpr", "[Mosaic]\nQuality=33\n[Scenario]\nSources=0020\n");
     selection.sourceTicks.assign(4, true);
     int applied = 0;
     settings.checkStatesApplied = [&] { ++applied; };
@@ -151,6 +153,25 @@ TEST_F(LanguagesTest, MenuListsFilesAndSelectionSwitchesTexts) {
     EXPECT_EQ(dialogs.Texts("warning").back(), "\r");  // the English file lacks keys 114, 115
     EXPECT_EQ(values.Text("Language"), "English");
     EXPECT_EQ(view.Get("StartBtn").text, "Start Dynamics");
+}
+
+TEST_F(LanguagesTest, ExtensionInAnyCaseAndLinkLoopsDoNotStopTheMenu) {
+    root.Write("Languages/Dutch.LAN", "[Interface]\n89=Start dynamiek\n");
+    root.Write("Languages/German.Lan", "[Interface]\n89=Dynamik starten\n");
+    // A link to itself: examining it fails with "Too many levels of symbolic
+    // links", which once stopped the console from starting.
+    std::filesystem::create_symlink("Loop.lan", root / "Languages/Loop.lan");
+    std::vector<std::string> skipped;
+    SetSkippedEntrySink([&skipped](const std::string& line) { skipped.push_back(line); });
+    values.SetText("Language", "Dutch");
+    languages.BuildLanguageMenu();
+    SetSkippedEntrySink(nullptr);
+    EXPECT_EQ(view.Get("Languages1").items, (std::vector<std::string>{"1.  Dutch", "2.  German"}));
+    EXPECT_EQ(view.Get("StartBtn").text, "Start dynamiek");
+    ASSERT_EQ(skipped.size(), 1u);
+    EXPECT_NE(skipped[0].find("Loop.lan"), std::string::npos) << skipped[0];
+    languages.SelectLanguage(1);
+    EXPECT_EQ(view.Get("StartBtn").text, "Dynamik starten");
 }
 
 TEST_F(LanguagesTest, SavedLanguageWithoutFileGivesEnglishAndNoTick) {

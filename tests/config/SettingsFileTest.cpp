@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
+#include <filesystem>
+
 #include <QLocale>
 
 #include "common/fakes/RecordingConsoleView.h"
@@ -44,18 +48,19 @@ TEST_F(SettingsFileTest, MissingFileGivesEveryDefaultAndKeepsFolders) {
 }
 
 TEST_F(SettingsFileTest, ValuesAreBoundedParsedOrDefaulted) {
-    ReadText("[mosaic]\nQUALITY=200\nDistance=lots\nsize=0x30\nAmount=$20\nShape=10\n"
-             "Engine=9\n[Timers]\nBlend = -4 \n[Others]\nBackcolour=clRed\n"
-             "[Cinema]\nFrequency=6.5\nMovie length=9.5\n[Settings]\nMute=7\n");
-    EXPECT_EQ(values.Integer("Qbar"), 100);      // brought into range
-    EXPECT_EQ(values.Integer("DistBar"), 6);     // not a number: default
-    EXPECT_EQ(values.Integer("CellSpin"), 48);   // hexadecimal 0x30
-    EXPECT_EQ(values.Integer("AmountSpin"), 32); // hexadecimal $20
+    ReadText(
+        "[mosaic]\nQUALITY=200\nDistance=lots\nsize=0x30\nAmount=$20\nShape=10\n"
+        "Engine=9\n[Timers]\nBlend = -4 \n[Others]\nBackcolour=clRed\n"
+        "[Cinema]\nFrequency=6.5\nMovie length=9.5\n[Settings]\nMute=7\n");
+    EXPECT_EQ(values.Integer("Qbar"), 100);       // brought into range
+    EXPECT_EQ(values.Integer("DistBar"), 6);      // not a number: default
+    EXPECT_EQ(values.Integer("CellSpin"), 48);    // hexadecimal 0x30
+    EXPECT_EQ(values.Integer("AmountSpin"), 32);  // hexadecimal $20
     EXPECT_EQ(values.Integer("ShapeBar"), 56);
-    EXPECT_EQ(values.Integer("EngineBox"), 9);   // a position naming no entry stays
+    EXPECT_EQ(values.Integer("EngineBox"), 5);  // brought into the list
     EXPECT_EQ(values.Integer("BlendBar"), 0);
     EXPECT_EQ(values.Colour("BackCol"), 0x0000FFu);
-    EXPECT_EQ(values.Integer("FreqBox"), 6);     // read as an integer: 6.5 is unreadable
+    EXPECT_EQ(values.Integer("FreqBox"), 6);  // read as an integer: 6.5 is unreadable
     EXPECT_DOUBLE_EQ(values.Number("DuraEdit"), 9.5);
     EXPECT_TRUE(values.Flag("SWMute"));
 }
@@ -68,6 +73,20 @@ TEST_F(SettingsFileTest, ClearMosaicReadLaterUnticksInvert) {
     // Unticking it resets the rebuild list.
     ReadText("[Mosaic]\nManyfold=3\nClear mosaic=0\n");
     EXPECT_EQ(values.Integer("RebuildBox"), 0);
+}
+
+TEST_F(SettingsFileTest, ListPositionsAreBroughtIntoTheirLists) {
+    // "Manyfold=-1" once reached the engine as a block of no cells, and the
+    // empty start's block loop never ended.
+    ReadText(
+        "[Mosaic]\nManyfold=-1\nClear mosaic=1\nMask=42\nTransparency=-7\n"
+        "[Scenario]\nBox3=99\nBox6=-1\n[Cinema]\nMovement=1000\n");
+    EXPECT_EQ(values.Integer("RebuildBox"), 0);
+    EXPECT_EQ(values.Integer("MaskBox"), 8);
+    EXPECT_EQ(values.Integer("TransparentBox"), 0);
+    EXPECT_EQ(values.Integer("SceneBox3"), 3);
+    EXPECT_EQ(values.Integer("SceneBox6"), 0);
+    EXPECT_EQ(values.Integer("DynamicBox"), 63);
 }
 
 TEST_F(SettingsFileTest, CheckStateStringsApplyToTheListsAsTheyStand) {
@@ -127,7 +146,8 @@ TEST_F(SettingsFileTest, WriteThenReadKeepsEveryValue) {
         ++step;
         switch (definition.kind) {
             case ControlKind::Text:
-                changed.SetText(name, name == "Sources" || name == "Commercials" ? "1" : "text " + name);
+                changed.SetText(name,
+                                name == "Sources" || name == "Commercials" ? "1" : "text " + name);
                 break;
             case ControlKind::Flag:
                 changed.SetFlag(name, (step % 2) == 0);
@@ -159,10 +179,10 @@ TEST_F(SettingsFileTest, WriteThenReadKeepsEveryValue) {
     SettingsFile reader(reread, otherSelection, dialogs);
     reader.Read(settings.MainFile());
     // The values the file does not hold keep their initial values.
-    for (const char* notStored : {"SWMute2", "CBSlow", "CBTrueRatio", "CBSnap", "CBMirror",
-                                  "SWInterlace", "CBAutoConv", "CBMessage", "RelaxBar",
-                                  "RefreshSpin", "FlyBox", "RBDrawMosaic", "RBScrambleOriginal",
-                                  "RBDrawOriginal"}) {
+    for (const char* notStored :
+         {"SWMute2", "CBSlow", "CBTrueRatio", "CBSnap", "CBMirror", "SWInterlace", "CBAutoConv",
+          "CBMessage", "RelaxBar", "RefreshSpin", "FlyBox", "RBDrawMosaic", "RBScrambleOriginal",
+          "RBDrawOriginal"}) {
         const ControlDefinition* definition = FindControlDefinition(notStored);
         ASSERT_NE(definition, nullptr);
         reread.SetNumber(notStored, changed.Number(notStored));
@@ -182,6 +202,95 @@ TEST_F(SettingsFileTest, UnwritableFileIsReportedAndTheOldFileKept) {
     EXPECT_FALSE(settings.Write());
     ASSERT_EQ(dialogs.Texts("error").size(), 1u);
     EXPECT_NE(dialogs.Texts("error")[0].find("Tesselux.ini"), std::string::npos);
+}
+
+TEST_F(SettingsFileTest, WritingKeepsWhatTheProgramDoesNotKnow) {
+    const std::string original =
+        "; written by hand\r\n[Mosaic]\r\nQuality=10\r\nPlugin key=keep me\r\n; end of mosaic\r\n"
+        "\r\n[Other tool]\r\nanswer=42\r\n";
+    const std::string path = folder.Write("Tesselux.ini", original);
+    settings.Read(path);
+    values.SetNumber("Qbar", 55);
+    ASSERT_TRUE(settings.Write());
+    const std::string written = testing::ReadFile(path);
+    for (const char* kept : {"; written by hand\r\n", "Plugin key=keep me\r\n",
+                             "; end of mosaic\r\n", "[Other tool]\r\nanswer=42\r\n"}) {
+        EXPECT_NE(written.find(kept), std::string::npos) << kept << "\n" << written;
+    }
+    // Updated where it stands; new keys of the section come after its last key.
+    EXPECT_NE(written.find("[Mosaic]\r\nQuality=55\r\nPlugin key=keep me\r\n"), std::string::npos)
+        << written;
+    EXPECT_LT(written.find("Clear mosaic="), written.find("; end of mosaic"));
+    settings.Read(path);
+    EXPECT_EQ(values.Integer("Qbar"), 55);
+}
+
+TEST_F(SettingsFileTest, Utf16AndBareCarriageReturnFilesAreRead) {
+    const std::string text =
+        "[Mosaic]\rQuality=33\r[Settings]\rLanguage=Fran\xC3\xA7"
+        "ais\r";
+    std::string little = "\xFF\xFE";
+    std::string big = "\xFE\xFF";
+    // The text is ASCII but for one letter (U+00E7).
+    for (unsigned char c : std::string("[Mosaic]\r\nQuality=33\r\n[Settings]\r\nLanguage=Fran")) {
+        little += {static_cast<char>(c), '\0'};
+        big += {'\0', static_cast<char>(c)};
+    }
+    little += std::string("\xE7\0a\0i\0s\0", 8);
+    big += std::string("\0\xE7\0a\0i\0s", 8);
+    for (const std::string& content : {text, little, big}) {
+        values.SetNumber("Qbar", 1);
+        ReadText(content);
+        EXPECT_EQ(values.Integer("Qbar"), 33) << content.size();
+        EXPECT_EQ(values.Text("Language"),
+                  "Fran\xC3\xA7"
+                  "ais")
+            << content.size();
+    }
+    EXPECT_TRUE(dialogs.Texts("warning").empty());
+}
+
+TEST_F(SettingsFileTest, UnreadableMainFileIsKeptAsideAndDefaultsUsed) {
+    // Far larger than any settings file: refused whole, not parsed for a minute.
+    const std::string path = folder.Write(
+        "Tesselux.ini", "[Mosaic]\r\nQuality=12\r\n" + std::string(2'000'000, ';') + "\r\n");
+    values.SetNumber("Qbar", 1);
+    settings.Read(path);
+    EXPECT_EQ(values.Integer("Qbar"), 90);
+    ASSERT_EQ(dialogs.Texts("warning").size(), 1u);
+    EXPECT_NE(dialogs.Texts("warning")[0].find("Tesselux.ini.unreadable"), std::string::npos);
+    EXPECT_EQ(testing::ReadFile(path + ".unreadable").size(), 2'000'024u);
+    ASSERT_TRUE(settings.Write());  // a fresh file; the old one stays aside
+    EXPECT_EQ(testing::ReadFile(path + ".unreadable").size(), 2'000'024u);
+}
+
+TEST_F(SettingsFileTest, UnreadableFileThatCannotBeSetAsideIsReplacedOnlyWhenConfirmed) {
+    folder.Write("Tesselux.ini.unreadable/occupied");  // the rename aside fails
+    const std::string big = std::string(2'000'000, ';');
+    const std::string path = folder.Write("Tesselux.ini", big);
+    settings.Read(path);
+    dialogs.AnswerConfirm(false);
+    EXPECT_FALSE(settings.Write());
+    EXPECT_EQ(dialogs.Texts("confirm").size(), 1u);
+    EXPECT_EQ(testing::ReadFile(path), big);
+    dialogs.AnswerConfirm(true);
+    EXPECT_TRUE(settings.Write());
+    EXPECT_NE(testing::ReadFile(path).find("[Mosaic]"), std::string::npos);
+}
+
+TEST_F(SettingsFileTest, PipesAreNotReadAsSettingsFiles) {
+    // A pipe would stall the reader for as long as nobody writes into it.
+    const std::string fifo = folder / "Tesselux.ini";
+    const std::string project = folder / "Other.mpr";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    ASSERT_EQ(mkfifo(project.c_str(), 0600), 0);
+    values.SetNumber("Qbar", 1);
+    settings.Read(fifo);
+    EXPECT_EQ(values.Integer("Qbar"), 90);
+    EXPECT_TRUE(std::filesystem::is_fifo(fifo + ".unreadable"));
+    settings.Read(project);  // not the main file: only the warning
+    EXPECT_EQ(dialogs.Texts("warning").size(), 2u);
+    EXPECT_TRUE(std::filesystem::is_fifo(project));
 }
 
 // Files of every kind of damage read without a crash, each bad value taking
@@ -239,7 +348,8 @@ TEST(ValueText, IntegersRealsAndColours) {
 }
 
 TEST(IniFile, SectionsAndKeysIgnoreCaseAndFirstKeyWins) {
-    const IniFile file = IniFile::Parse("[A b]\r\nKey=1\r\nkey=2\r\n; note\r\n[other]\r\nx = \" y \" \r\n");
+    const IniFile file =
+        IniFile::Parse("[A b]\r\nKey=1\r\nkey=2\r\n; note\r\n[other]\r\nx = \" y \" \r\n");
     ASSERT_NE(file.Find("a B", "KEY"), nullptr);
     EXPECT_EQ(*file.Find("a B", "KEY"), "1");
     EXPECT_EQ(*file.Find("Other", "x"), " y ");
@@ -248,7 +358,9 @@ TEST(IniFile, SectionsAndKeysIgnoreCaseAndFirstKeyWins) {
 
 TEST(IniFile, Windows1252FilesAreReadAsSuch) {
     testing::TempFolder folder;
-    const std::string path = folder.Write("old.lan", "[Interface]\n1=Gr\xFC\xDF" "e \x80\n");
+    const std::string path = folder.Write("old.lan",
+                                          "[Interface]\n1=Gr\xFC\xDF"
+                                          "e \x80\n");
     EXPECT_EQ(*IniFile::Load(path).Find("Interface", "1"), "Grüße €");
     const std::string utf8 = folder.Write("new.lan", "[Interface]\n1=Grüße €\n");
     EXPECT_EQ(*IniFile::Load(utf8).Find("Interface", "1"), "Grüße €");

@@ -28,6 +28,17 @@ std::set<std::pair<int, int>> Positions(const FillOrders& orders) {
     return positions;
 }
 
+TEST(FillOrdersTest, ManyfoldOutsideItsListStillStepsByWholeBlocks) {
+    // A position of -1 once made blocks of side 0: the loop never ended.
+    RandomGenerator random(4);
+    FillOrders orders;
+    PrepareBlockOrder(Grid(3, 2), -1, random, orders);
+    EXPECT_EQ(orders.RebuildLastIndex, 5);  // single cells
+    PrepareBlockOrder(Grid(10, 7), 40, random, orders);
+    EXPECT_EQ(BlockSide(40), 6);
+    EXPECT_EQ(orders.RebuildLastIndex, 3);  // 6 x 6 blocks, edges flush
+}
+
 TEST(FillOrdersTest, BlocksCoverTheGridWithFlushEdges) {
     RandomGenerator random(4);
     FillOrders orders;

@@ -54,10 +54,41 @@ TEST(CellGridTest, MoreThan7500CellsAreRefusedWithTheCount) {
     EXPECT_NE(problem.find("7500"), std::string::npos) << problem;
 }
 
+TEST(CellGridTest, ExtremeSourcesAreRefusedWithTheirCause) {
+    // Before the sizes were computed in 64 bits these wrapped: a negative
+    // mosaic height, a negative cell count that slipped past the limit, or
+    // terabytes asked of the allocator.
+    struct Case {
+        int width, height;
+        GridFault fault;
+        const char* says;
+    };
+    const Case cases[] = {
+        {1, 300000, GridFault::FarTooTall, "far too thin and tall"},
+        {1, 466034, GridFault::FarTooTall, "far too thin and tall"},
+        {1, 500000, GridFault::FarTooTall, "far too thin and tall"},
+        {1, 2147483647, GridFault::FarTooTall, "far too thin and tall"},
+        {500000, 1, GridFault::NoRows, "far too wide and low"},
+        {100, 700, GridFault::TooManyCells, "more than the limit of 7500"},
+        {0, 100, GridFault::NoSource, "No source picture is loaded."},
+    };
+    for (const Case& c : cases) {
+        const GridCheck check = CheckGrid({48, 40, 75}, 0.75f, c.width, c.height);
+        EXPECT_EQ(check.fault, c.fault) << c.width << " x " << c.height;
+        EXPECT_NE(check.problem.find(c.says), std::string::npos) << check.problem;
+        EXPECT_EQ(check.grid.has_value(), c.fault == GridFault::TooManyCells) << c.height;
+    }
+    const GridCheck fine = CheckGrid({48, 40, 75}, 0.75f, 1600, 1200);
+    EXPECT_EQ(fine.fault, GridFault::None);
+    EXPECT_EQ(fine.problem, "");
+}
+
 TEST(CellGridTest, SizeLabels) {
     const TextLookup text = [](int key) {
-        return key == 126 ? "Square" : key == 127 ? "Portrait" : key == 128 ? "Landscape"
-                                                                          : "Mosaic size (pixels):";
+        return key == 126   ? "Square"
+               : key == 127 ? "Portrait"
+               : key == 128 ? "Landscape"
+                            : "Mosaic size (pixels):";
     };
     EXPECT_EQ(ShapeLabel(134, text), "Landscape 4:3");
     EXPECT_EQ(ShapeLabel(133, text), "Landscape 1.33");

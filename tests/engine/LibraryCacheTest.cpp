@@ -39,7 +39,7 @@ TEST(LibraryCacheTest, WritesFiveCharacterFieldsInThreeBlocks) {
     library.LibraryRed[1][0][1] = 255;  // region column 1, row 2
     library.LibraryGreen[1][2][2] = 7;
     TempFolder folder;
-    ASSERT_TRUE(SaveLibraryCache(folder / "library.dat", library));
+    ASSERT_EQ(SaveLibraryCache(folder / "library.dat", library), "");
 
     std::string expected = "12750    1\r\n";
     for (int level = 0; level < 256; ++level) {
@@ -56,7 +56,7 @@ TEST(LibraryCacheTest, WritesFiveCharacterFieldsInThreeBlocks) {
 TEST(LibraryCacheTest, RoundTripRestoresEveryArray) {
     const LibraryRecords written = RandomLibrary(12);
     TempFolder folder;
-    ASSERT_TRUE(SaveLibraryCache(folder / "library.dat", written));
+    ASSERT_EQ(SaveLibraryCache(folder / "library.dat", written), "");
 
     LibraryRecords read;
     read.Resize(12);
@@ -73,7 +73,7 @@ TEST(LibraryCacheTest, RoundTripRestoresEveryArray) {
 TEST(LibraryCacheTest, UnusableFilesLeaveTheRecordsUntouched) {
     const LibraryRecords written = RandomLibrary(4);
     TempFolder folder;
-    ASSERT_TRUE(SaveLibraryCache(folder / "good.dat", written));
+    ASSERT_EQ(SaveLibraryCache(folder / "good.dat", written), "");
     const std::string good = ReadFile(folder / "good.dat");
     const size_t blockTwo = 4 * 12;
 
@@ -87,6 +87,10 @@ TEST(LibraryCacheTest, UnusableFilesLeaveTheRecordsUntouched) {
         {"empty", "", 4},
         {"letters", good.substr(0, blockTwo) + "   x1\r\n" + good.substr(blockTwo + 7), 4},
         {"order out of range", "  100    9\r\n" + good.substr(12), 4},
+        // Picture 1 twice: every cell would get the same picture.
+        {"order not a permutation",
+         good.substr(0, 12) + good.substr(12, 5) + good.substr(5, 7) + good.substr(24), 4},
+        {"newlines beyond any cache", std::string(kMaxLibraryCacheSize + 1, '\n'), 4},
         {"written for 4, read for 3", good, 3},
         {"written for 4, read for 5", good, 5},
     };
@@ -103,10 +107,29 @@ TEST(LibraryCacheTest, UnusableFilesLeaveTheRecordsUntouched) {
     }
 }
 
+TEST(LibraryCacheTest, OnlyACacheOrNothingIsReplaced) {
+    const LibraryRecords library = RandomLibrary(3);
+    TempFolder folder;
+    const std::string picture = folder.Write("photo.jpg", "\xFF\xD8\xFF\xE0 not a cache");
+    const std::string settings = folder.Write("Tesselux.ini", "[Mosaic]\r\nSize=48\r\n");
+    const std::string other = folder.Write("other.dat", "");
+    ASSERT_EQ(SaveLibraryCache(folder / "other.dat", RandomLibrary(5)), "");  // empty: replaced
+    for (const std::string& path : {picture, settings}) {
+        const std::string before = ReadFile(path);
+        EXPECT_NE(SaveLibraryCache(path, library), "") << path;
+        EXPECT_EQ(ReadFile(path), before) << path;
+    }
+    ASSERT_EQ(SaveLibraryCache(other, library), "");  // a cache of another library
+    LibraryRecords read;
+    read.Resize(3);
+    EXPECT_EQ(LoadLibraryCache(other, read).outcome, CacheLoad::Outcome::Loaded);
+    EXPECT_FALSE(MayHoldLibraryCache(folder.path()));
+}
+
 TEST(LibraryCacheTest, TrailingEmptyLineAndMissingFile) {
     const LibraryRecords written = RandomLibrary(2);
     TempFolder folder;
-    ASSERT_TRUE(SaveLibraryCache(folder / "library.dat", written));
+    ASSERT_EQ(SaveLibraryCache(folder / "library.dat", written), "");
     folder.Write("trailing.dat", ReadFile(folder / "library.dat") + "\r\n");
     LibraryRecords read;
     read.Resize(2);

@@ -149,6 +149,53 @@ TEST_F(LibraryFolderTest, BadFilesAreSkippedWithALogLine) {
               (std::vector<std::string>{"Initiating library...", "Analyzing library..."}));
 }
 
+// The JPEG bytes of a picture with its frame header changed: another frame
+// marker, and the size it declares.
+std::string WithFrame(const cv::Mat& picture, std::uint8_t marker, int width, int height) {
+    std::vector<uchar> bytes;
+    cv::imencode(".jpg", picture, bytes);
+    for (size_t at = 2; at + 9 < bytes.size(); ++at) {
+        if (bytes[at] == 0xFF && bytes[at + 1] == 0xC0) {
+            bytes[at + 1] = marker;
+            bytes[at + 5] = static_cast<uchar>(height >> 8);
+            bytes[at + 6] = static_cast<uchar>(height);
+            bytes[at + 7] = static_cast<uchar>(width >> 8);
+            bytes[at + 8] = static_cast<uchar>(width);
+            break;
+        }
+    }
+    return std::string(bytes.begin(), bytes.end());
+}
+
+TEST_F(LibraryFolderTest, PicturesDeclaringFarTooManyPixelsAreSkipped) {
+    // 910 bytes declaring 60000 x 60000 once became a gray tile.
+    Write("good.jpg", Solid(64, 48, {0, 0, 250}));
+    folder_.Write("library/huge.jpg", WithFrame(Solid(64, 48, {9, 9, 9}), 0xC0, 60000, 60000));
+    LibraryRecords library;
+    ASSERT_TRUE(AnalyseLibrary(library, Settings(), reporter_, EnglishTexts()));
+    EXPECT_EQ(library.LibraryCount, 1);
+    EXPECT_TRUE(reporter_.Logged("huge.jpg skipped (declares 60000 x 60000 pixels"));
+}
+
+TEST_F(LibraryFolderTest, PictureThatNeverDecodesIsRememberedForTheRun) {
+    // A lossless frame passes the header check but is not decoded: without
+    // remembering it, every later listing counted it and found the cache
+    // of the others invalid.
+    WriteRandomPictures(3);
+    folder_.Write("library/lossless.jpg", WithFrame(Solid(64, 48, {9, 9, 9}), 0xC3, 64, 48));
+    MeasurementMemo memo;
+    LibraryRecords measured;
+    ASSERT_TRUE(AnalyseLibrary(measured, Settings(), reporter_, EnglishTexts(), &memo));
+    ASSERT_EQ(measured.LibraryCount, 3);
+    ASSERT_TRUE(reporter_.Logged("lossless.jpg skipped"));
+    LibraryRecords listedAgain;
+    RecordingReporter again;
+    ASSERT_TRUE(AnalyseLibrary(listedAgain, Settings(), again, EnglishTexts(), &memo));
+    EXPECT_FALSE(again.Logged("cannot be used")) << again.logs.back();
+    EXPECT_FALSE(listedAgain.LibraryReady);  // read from the cache
+    EXPECT_EQ(listedAgain.LibraryKey, measured.LibraryKey);
+}
+
 TEST_F(LibraryFolderTest, NoPictureGivesTheWarningBox) {
     std::filesystem::create_directories(folder_.path() + "/library");
     folder_.Write("library/empty.jpg", "");

@@ -3,7 +3,10 @@
 #include <filesystem>
 #include <sstream>
 
+#include <sys/stat.h>
+
 #include "engine/EngineFixtures.h"
+#include "support/FileSizeLimit.h"
 #include "support/TempFolder.h"
 #include "tools/MosaicTool.h"
 #include "tools/ToolOptions.h"
@@ -138,6 +141,103 @@ TEST_F(MosaicToolTest, BadArgumentsAndInputsGiveOneLineAndStatusTwo) {
             << run.err;
         EXPECT_NE(run.err.find("tesselux-mosaic: "), std::string::npos) << run.err;
     }
+}
+
+// A picture file whose header declares another size than its data holds.
+std::string WithDeclaredSize(std::vector<uchar> png, std::uint32_t width, std::uint32_t height) {
+    for (int i = 0; i < 4; ++i) {
+        png[16 + i] = static_cast<uchar>(width >> (24 - 8 * i));
+        png[20 + i] = static_cast<uchar>(height >> (24 - 8 * i));
+    }
+    return std::string(png.begin(), png.end());
+}
+
+TEST_F(MosaicToolTest, BadInputsFailBeforeTheLibraryIsMeasuredAndNothingIsOverwritten) {
+    std::vector<uchar> jpeg;
+    cv::imencode(".jpg", Solid(64, 48, {10, 20, 30}), jpeg);
+    const std::string truncated =
+        folder_.Write("cut.jpg", std::string(jpeg.begin(), jpeg.begin() + 300));
+    std::vector<uchar> png;
+    cv::imencode(".png", Solid(8, 8, {10, 20, 30}), png);
+    const std::string huge = folder_.Write("huge.png", WithDeclaredSize(png, 20000, 20000));
+    const std::string garbage =
+        folder_.Write("garbage.png", WithDeclaredSize(png, 8, 8).substr(0, 40));
+    const std::string notes = folder_.Write("notes.txt", "[Mosaic]\r\nSize=48\r\n");
+    const std::string fifo = folder_ / "pipe.png";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    const std::string source = folder_ / "source.png";
+    const std::string library = folder_ / "library/p1.jpg";
+    const std::string sourceBytes = ReadFile(source);
+    const std::string libraryBytes = ReadFile(library);
+
+    struct Case {
+        std::vector<std::string> extra;
+        const char* says;
+    };
+    const Case cases[] = {
+        {{"--source", folder_ / "missing.png"}, "cannot read the source picture"},
+        {{"--source", truncated}, "truncated"},
+        {{"--source", huge}, "far more than a mosaic can use"},
+        {{"--source", garbage}, "cannot be decoded"},
+        {{"--source", fifo}, "not a regular file"},
+        {{"--output", source}, "names an input picture"},
+        {{"--output", library}, "names a library picture"},
+        {{"--placements", library}, "names a library picture"},
+        {{"--cache", source}, "names an input picture"},
+        {{"--cache", notes}, "is not a library cache"},
+        {{"--cache", library}, "names a library picture"},
+        {{"--cache", folder_ / "out.png"}, "must name different files"},
+        {{"--mask", "8", "--frame", folder_ / "missing.png"}, "cannot read the frame picture"},
+        {{"--mask", "8", "--frame", truncated}, "truncated"},
+        {{"--frobnicate"}, "unknown option --frobnicate"},
+    };
+    for (const Case& c : cases) {
+        auto arguments = Basic();
+        arguments.insert(arguments.end(), c.extra.begin(), c.extra.end());
+        const ToolRun run = RunTool(arguments);
+        EXPECT_EQ(run.status, 2) << c.says;
+        EXPECT_NE(run.err.find(c.says), std::string::npos) << run.err;
+        EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
+        EXPECT_EQ(run.err.find("Library loaded"), std::string::npos) << run.err;
+    }
+    EXPECT_EQ(ReadFile(source), sourceBytes);
+    EXPECT_EQ(ReadFile(library), libraryBytes);
+    EXPECT_EQ(ReadFile(notes), "[Mosaic]\r\nSize=48\r\n");
+    EXPECT_FALSE(std::filesystem::exists(folder_ / "out.png"));
+}
+
+TEST_F(MosaicToolTest, FailedWritesKeepTheOldMosaicAndExitTwo) {
+    ASSERT_EQ(RunTool(Basic("out.bmp")).status, 0);
+    const std::string before = ReadFile(folder_ / "out.bmp");
+    auto arguments = Basic("out.bmp");
+    arguments.insert(arguments.end(), {"--amount", "96"});  // a far larger picture
+    ToolRun run;
+    {
+        const testing::FileSizeLimit limit(before.size() + 1000);
+        run = RunTool(arguments);
+    }
+    EXPECT_EQ(run.status, 2);
+    EXPECT_NE(run.err.find("cannot write"), std::string::npos) << run.err;
+    EXPECT_EQ(ReadFile(folder_ / "out.bmp"), before);
+}
+
+TEST(ToolOptionsTest, EverySeedTheHelpOffersIsTaken) {
+    for (const auto& [text, seed] : {std::pair<const char*, std::uint32_t>{"0", 0},
+                                     {"2147483648", 2147483648u},
+                                     {"4294967295", 4294967295u}}) {
+        ToolOptions options;
+        EXPECT_EQ(ParseToolOptions(
+                      {"--library", "l", "--source", "s.png", "--output", "o.png", "--seed", text},
+                      options),
+                  std::nullopt)
+            << text;
+        EXPECT_EQ(options.seed, seed);
+    }
+    ToolOptions options;
+    EXPECT_NE(ParseToolOptions({"--library", "l", "--source", "s.png", "--output", "o.png",
+                                "--seed", "4294967296"},
+                               options),
+              std::nullopt);
 }
 
 TEST_F(MosaicToolTest, TallSourceOverTheCellLimitIsRefused) {
