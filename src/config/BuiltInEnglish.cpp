@@ -283,13 +283,17 @@ const std::vector<std::string>& InterfaceTexts::BuiltInEnglishLines() {
         "327=Duration",
         "328=Recording details",
         "329=Movie conversion to X.264",
-        "330=Auto-convert using 'ffmpeg.exe'",
+        "330=Auto-convert using 'ffmpeg'",
         "331=Show message when completed",
         "332=Manual Conversion",
         "333=Conversion successful",
         "334=The settings could not be saved. Quit without saving them?",
         "335=Export image list",
         "336=Online help",
+        "337=pictures",
+        "338=Choose a source picture and press Initiate Mosaic",
+        "339=Mosaic saved as",
+        "340=Project saved as",
     };
     return lines;
 }
