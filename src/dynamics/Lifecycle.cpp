@@ -4,19 +4,16 @@
 #include <filesystem>
 #include <vector>
 
-#include "common/ProcessMemory.h"
 #include "common/Random.h"
 #include "common/Rounding.h"
 #include "config/ApplyInterfaceTexts.h"
 #include "config/DateFormat.h"
-#include "dynamics/ConsoleLabels.h"
 #include "dynamics/Console.h"
+#include "dynamics/ConsoleLabels.h"
 
 namespace tesselux {
 
 namespace {
-
-constexpr int kClientWidth = 1143;
 
 std::string FileNameOf(const std::string& path) {
     return std::filesystem::path(path).filename().string();
@@ -60,9 +57,9 @@ void Lifecycle::CreateSteps() {
     c.settings().Read(c.folders().SettingsFile);
     c.sourceLists().SourcesInit();
 
-    c.languages().SetFolders(
-        FindLanguagesFolder({c.folders().ProgramFolder + "Languages", c.known().dataFolder + "/Languages"}),
-        c.folders().TempFolder);
+    c.languages().SetFolders(FindLanguagesFolder({c.folders().ProgramFolder + "Languages",
+                                                  c.known().dataFolder + "/Languages"}),
+                             c.folders().TempFolder);
     c.languages().BuildLanguageMenu();
     view.SetWindowCaption("Tesselux");
 
@@ -107,18 +104,12 @@ void Lifecycle::FormActivate() {
     if (c.lifecycle().SetupDone) {
         return;
     }
-    ShowWorkingSet();
     c.pictureLoader().LoadPicture();
     c.folderChoice().ShowLocationFolder();
     c.folderChoice().CountFolderFiles();
-    const std::string date = StatusDateText(c.ports().clock.NowMs());
-    c.ports().view.SetStatusText(5, date);
-    ApplyStatusBarLayout(LayoutStatusBar(Round(kClientWidth * c.scale()), date), c.ports().view);
+    c.ShowStatusClock();
+    c.ports().timers.Start("ClockTimer");
     c.lifecycle().SetupDone = true;
-}
-
-void Lifecycle::ShowWorkingSet() {
-    console_.ports().view.SetStatusText(0, std::to_string(WorkingSetMegabytes()) + " MB");
 }
 
 void Lifecycle::CloseFloatingPanel() {

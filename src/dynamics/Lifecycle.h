@@ -36,7 +36,6 @@ public:
 private:
     void CreateSteps();
     void ApplyFrameRate();
-    void ShowWorkingSet();
     void CloseFloatingPanel();
     bool SaveSettingsOrAgreeToLoseThem();
 

@@ -3,12 +3,14 @@
 #include <memory>
 
 #include "common/Clock.h"
+#include "common/UrlOpener.h"
 #include "config/Folders.h"
 
 namespace tesselux {
 
 class Console;
 class ControlBinding;
+class FloatingPanel;
 class Lifecycle;
 class LogBookView;
 class MosaicInitiator;
@@ -25,7 +27,8 @@ class TForm2;
 // to the core's operations.
 class ConsoleApplication {
 public:
-    explicit ConsoleApplication(KnownFolders known);
+    // `urls` opens files with the desktop's programs; none: the desktop's own.
+    explicit ConsoleApplication(KnownFolders known, std::unique_ptr<UrlOpener> urls = nullptr);
     ~ConsoleApplication();
 
     ConsoleApplication(const ConsoleApplication&) = delete;
@@ -42,9 +45,13 @@ public:
     Lifecycle& lifecycle() { return *lifecycle_; }
     MosaicInitiator& initiator() { return *initiator_; }
     MosaicView& mosaicView() { return *mosaicView_; }
+    FloatingPanel& floatingPanel() { return *floatingPanel_; }
 
 private:
     void ConnectActions();
+    void ConnectMosaicHandlers();
+    // Says where a saved file went: a log line and the status bar.
+    void ReportSaved(int key, const std::string& path);
 
     SystemClock clock_;
     std::unique_ptr<TForm1> console_;
@@ -58,6 +65,8 @@ private:
     std::unique_ptr<LogBookView> logBook_;
     MosaicView* mosaicView_ = nullptr;  // owned by the console window
     std::unique_ptr<MosaicInitiator> initiator_;
+    std::unique_ptr<UrlOpener> urls_;
+    std::unique_ptr<FloatingPanel> floatingPanel_;
 };
 
 }  // namespace tesselux
