@@ -38,7 +38,7 @@ AboutWindow::AboutWindow(QWidget* parent, const std::string& caption,
         new QLabel(QStringLiteral("Tesselux ") + QString::fromStdString(versionText), this);
     version->setObjectName("VersionLbl");
     version->setAlignment(Qt::AlignRight | Qt::AlignTop);
-    version->setStyleSheet("color: white; font-weight: bold; background: transparent;");
+    version->setStyleSheet("color: #0e2a47; font-weight: bold; background: transparent;");
     const int left = Scaled(135, scale);
     const int top = Scaled(50, scale);
     version->setGeometry(left, top, client.width() - left - Scaled(12, scale),

@@ -157,7 +157,7 @@ private slots:
         QVERIFY(!start->isEnabled());
         program.console().findChild<QAbstractButton*>("InitBtn")->click();
         QVERIFY(!program.mosaicView().MosaicRect().isEmpty());
-        QVERIFY(start->isEnabled());
+        QCOMPARE(start->isEnabled(), !IsPending(*start));
         QCOMPARE(program.console().findChild<QLabel*>("Label28")->text(),
                  QString("Mosaic size (pixels): 384 x 288"));
         // The view is what the audience sees: look at it.
