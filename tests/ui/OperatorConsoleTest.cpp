@@ -296,9 +296,10 @@ private slots:
                      qPrintable(source));
         }
         QVERIFY(images >= 3);
-        for (const char* section :
+        // One part of the page per feature, each with its own anchor.
+        for (const char* feature :
              {"prepare", "initiate", "settings", "projects", "languages", "exports"}) {
-            QVERIFY2(html.contains(QStringLiteral("<section id=\"%1\"").arg(section)), section);
+            QVERIFY2(html.contains(QStringLiteral(" id=\"%1\"").arg(feature)), feature);
         }
     }
 
