@@ -20,11 +20,14 @@ build: configure
 	cmake --build $(BUILD)
 
 # The demo workspace is made once, from the photographs of Debian's wallpaper
-# packages; an existing one (and the operator's own workspace) is left alone.
-# The first three give the source pictures.
+# packages; an existing one (and the operator's own workspace) is left alone:
+# delete build/demo-workspace to have it made anew. The first three give the
+# source pictures, the others the library.
 NATURE = /usr/share/backgrounds/mate/nature
+PLASMA = /usr/share/wallpapers
 PHOTOS = $(NATURE)/LadyBird.jpg $(NATURE)/YellowFlower.jpg $(NATURE)/FreshFlower.jpg \
-         $(NATURE)/*.jpg /usr/share/backgrounds/*.jpg
+         $(NATURE)/*.jpg /usr/share/backgrounds/*.jpg /usr/share/backgrounds/*.png \
+         $(PLASMA)/*/contents/images/1920x1080.jpg $(PLASMA)/ColorfulCups/contents/images/*.jpg
 demo: build
 	@bash scripts/install-deps demo
 	@if [ ! -f "$(WORKSPACE)/Settings/Tesselux.ini" ]; then \

@@ -31,8 +31,8 @@ double SecondsSince(std::chrono::steady_clock::time_point start) {
 
 std::string Text(int key) {
     switch (key) {
-        case 96:
-            return "Animation";
+        case 337:
+            return "pictures";
         case 164:
             return "Library loaded";
         default:

@@ -283,7 +283,7 @@ const std::vector<std::string>& InterfaceTexts::BuiltInEnglishLines() {
         "327=Duration",
         "328=Recording details",
         "329=Movie conversion to X.264",
-        "330=Auto-convert using 'ffmpeg.exe'",
+        "330=Auto-convert using 'ffmpeg'",
         "331=Show message when completed",
         "332=Manual Conversion",
         "333=Conversion successful",
@@ -294,6 +294,10 @@ const std::vector<std::string>& InterfaceTexts::BuiltInEnglishLines() {
         "346=Photo put aside in the Rejected folder, it cannot be read as a picture",
         "347=Booth photo not copied into the library, it stays in the booth folder",
         "348=Name already in the library, photo taken in as",
+        "337=pictures",
+        "338=Choose a source picture and press Initiate Mosaic",
+        "339=Mosaic saved as",
+        "340=Project saved as",
     };
     return lines;
 }

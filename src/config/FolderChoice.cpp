@@ -52,7 +52,8 @@ void FolderChoice::ShowLocationFolder() {
 }
 
 void FolderChoice::SelectFolder(const std::string& treeFolder) {
-    if (dynamicsRunning && dynamicsRunning()) {
+    // Nothing chosen in the tree would set the folder to "" and lose it.
+    if (treeFolder.empty() || (dynamicsRunning && dynamicsRunning())) {
         return;
     }
     values_.SetText(FolderValueOf(checked_), treeFolder);

@@ -14,16 +14,17 @@ namespace tesselux {
 std::string Projects::ProjectFileName(const std::string& name) {
     const auto dot = name.rfind('.');
     const auto slash = name.rfind('/');
-    const bool hasExtension = dot != std::string::npos && (slash == std::string::npos || dot > slash);
+    const bool hasExtension =
+        dot != std::string::npos && (slash == std::string::npos || dot > slash);
     return (hasExtension ? name.substr(0, dot) : name) + ".mpr";
 }
 
-void Projects::SaveProjectFile() {
+std::string Projects::SaveProjectFile() {
     const auto name = dialogs_.InputText(texts_.Text(174), texts_.Text(171), texts_.Text(170));
-    if (!name) {
-        return;
+    if (!name || !SaveAs(*name)) {
+        return {};
     }
-    SaveAs(*name);
+    return projectsFolder_ + "/" + ProjectFileName(*name);
 }
 
 bool Projects::SaveAs(const std::string& name) {

@@ -22,13 +22,17 @@ class Projects {
 public:
     Projects(SettingsFile& settings, ControlValues& values, ScenarioSwitches& switches,
              const InterfaceTexts& texts, Dialogs& dialogs)
-        : settings_(settings), values_(values), switches_(switches), texts_(texts),
+        : settings_(settings),
+          values_(values),
+          switches_(switches),
+          texts_(texts),
           dialogs_(dialogs) {}
 
     void SetProjectsFolder(std::string folder) { projectsFolder_ = std::move(folder); }
 
-    // Projects > "Save project".
-    void SaveProjectFile();
+    // Projects > "Save project". Answers the project file written; empty
+    // when none was.
+    std::string SaveProjectFile();
     // Projects > "Open project".
     void OpenProject();
     // "Create Scenario".

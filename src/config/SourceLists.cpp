@@ -4,6 +4,7 @@
 #include <cctype>
 #include <filesystem>
 #include <new>
+#include <sstream>
 #include <system_error>
 
 #include <opencv2/imgcodecs.hpp>
@@ -70,7 +71,12 @@ std::vector<std::string> SourceLists::ListFolder(const std::string& folder,
     if (folder.empty()) {
         return found;
     }
-    const std::string wanted = Lower(extensions);
+    // Whole extensions only: ".pn" is no ".png". Letter case does not matter.
+    std::vector<std::string> wanted;
+    std::istringstream list(Lower(extensions));
+    for (std::string extension; std::getline(list, extension, ';');) {
+        wanted.push_back(extension);
+    }
     std::error_code error;
     for (fs::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
         const std::string name = it->path().filename().string();
@@ -79,7 +85,8 @@ std::vector<std::string> SourceLists::ListFolder(const std::string& folder,
             continue;
         }
         const std::string extension = Lower(FileExtension(name));
-        if (!extension.empty() && wanted.find(extension) != std::string::npos) {
+        if (!extension.empty() &&
+            std::find(wanted.begin(), wanted.end(), extension) != wanted.end()) {
             found.push_back(it->path().string());
         }
     }

@@ -2,6 +2,9 @@
 
 #include <set>
 
+#include "common/ProcessMemory.h"
+#include "common/Rounding.h"
+#include "config/DateFormat.h"
 #include "dynamics/ConsoleLabels.h"
 
 namespace tesselux {
@@ -55,7 +58,17 @@ void Console::WireLabelHandlers() {
         }
         UpdateLabels(values_, texts_, ports_.view);
     });
-    languages_.applied = [this] { UpdateLabels(values_, texts_, ports_.view); };
+    // A language load writes the captions' bare texts ("Date", "Mosaic size
+    // (pixels)"); every computed text is put back at once.
+    languages_.applied = [this] {
+        UpdateLabels(values_, texts_, ports_.view);
+        if (lifecycle_.SetupDone) {
+            ShowStatusClock();
+        }
+        if (languageApplied) {
+            languageApplied();
+        }
+    };
 }
 
 void Console::DefineCycleTimers() {
@@ -74,6 +87,15 @@ void Console::DefineCycleTimers() {
     for (const auto& timer : kTimers) {
         ports_.timers.Define(timer.name, timer.intervalMs, {});
     }
+    ports_.timers.Define("ClockTimer", kClockIntervalMs, [this] { ShowStatusClock(); });
+}
+
+void Console::ShowStatusClock() {
+    ConsoleView& view = ports_.view;
+    view.SetStatusText(0, std::to_string(WorkingSetMegabytes()) + " MB");
+    const std::string date = StatusDateText(ports_.clock.NowMs());
+    view.SetStatusText(5, date);
+    ApplyStatusBarLayout(LayoutStatusBar(Round(kConsoleClientWidth * scale_), date), view);
 }
 
 }  // namespace tesselux

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <string>
 
 #include "common/AppControl.h"
@@ -74,6 +75,16 @@ public:
 
     // Path of the current source picture; empty when there is none.
     std::string& sourcePicturePath() { return sourcePicturePath_; }
+
+    // Status panels 0 and 5: the working set and the date and time, with
+    // the panel widths for that date text. `ClockTimer` keeps them current
+    // while the console is open, whether or not the show runs.
+    void ShowStatusClock();
+    static constexpr int kClockIntervalMs = 1000;
+
+    // Runs after a language was applied and the labels the core owns were
+    // recomputed; the window adds the labels it computes (size and shape).
+    std::function<void()> languageApplied;
 
 private:
     void DefineCycleTimers();

@@ -17,6 +17,9 @@ std::string TimerFormat(float seconds, const QLocale& locale = QLocale());
 void UpdateLabels(const ControlValues& values, const InterfaceTexts& texts, ConsoleView& view,
                   const QLocale& locale = QLocale());
 
+// The console's client width at 100 % scale.
+inline constexpr int kConsoleClientWidth = 1143;
+
 // Status bar widths at 100 % scale.
 struct StatusBarLayout {
     int widths[6] = {70, 200, 140, 400, 120, 120};

@@ -124,7 +124,10 @@ void DynamicsController::StartPlacements(bool fromStartBtn) {
         try {
             state.DynamicsRunning = !state.DynamicsRunning;
             const bool running = state.DynamicsRunning;
-            for (const char* control : {"ShapeBar", "CellSpin", "AmountSpin", "RebuildBox", "SetFolderBtn"}) {
+            // "Initiate Mosaic" is ignored while the show runs, so it is shown
+            // disabled then too.
+            for (const char* control :
+                 {"ShapeBar", "CellSpin", "AmountSpin", "RebuildBox", "SetFolderBtn", "InitBtn"}) {
                 view.SetEnabled(control, !running);
             }
             if (running) {

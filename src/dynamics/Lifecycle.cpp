@@ -18,8 +18,6 @@ namespace tesselux {
 
 namespace {
 
-constexpr int kClientWidth = 1143;
-
 std::string FileNameOf(const std::string& path) {
     return std::filesystem::path(path).filename().string();
 }
@@ -113,18 +111,12 @@ void Lifecycle::FormActivate() {
     if (c.lifecycle().SetupDone) {
         return;
     }
-    ShowWorkingSet();
     c.pictureLoader().LoadPicture();
     c.folderChoice().ShowLocationFolder();
     c.folderChoice().CountFolderFiles();
-    const std::string date = StatusDateText(c.ports().clock.NowMs());
-    c.ports().view.SetStatusText(5, date);
-    ApplyStatusBarLayout(LayoutStatusBar(Round(kClientWidth * c.scale()), date), c.ports().view);
+    c.ShowStatusClock();
+    c.ports().timers.Start("ClockTimer");
     c.lifecycle().SetupDone = true;
-}
-
-void Lifecycle::ShowWorkingSet() {
-    console_.ports().view.SetStatusText(0, std::to_string(WorkingSetMegabytes()) + " MB");
 }
 
 void Lifecycle::CloseFloatingPanel() {

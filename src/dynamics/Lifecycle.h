@@ -40,7 +40,6 @@ public:
 private:
     void CreateSteps();
     void ApplyFrameRate();
-    void ShowWorkingSet();
     void CloseFloatingPanel();
     bool SaveSettingsOrAgreeToLoseThem();
 

@@ -10,7 +10,9 @@
 #include "dynamics/ConsoleLabels.h"
 #include "dynamics/MosaicDisplay.h"
 #include "engine/CellGrid.h"
+#include "engine/Colour.h"
 #include "engine/GrayEngine.h"
+#include "engine/TileFrame.h"
 
 namespace tesselux {
 
@@ -43,6 +45,22 @@ private:
 };
 
 }  // namespace
+
+std::string GridProblem(const GridControls& controls, const cv::Mat& source) {
+    if (source.empty()) {
+        return "No source picture is loaded.";
+    }
+    const auto grid =
+        ComputeGrid(controls, ShapeRatioOf(controls.ShapeBar), source.cols, source.rows);
+    if (!grid) {
+        return "The source picture (" + std::to_string(source.cols) + " x " +
+               std::to_string(source.rows) + ") is too wide for " +
+               std::to_string(static_cast<int>(controls.AmountSpin)) +
+               " tiles across: its grid would have no rows. Choose more tiles across or a wider "
+               "tile shape.";
+    }
+    return GridLimitProblem(*grid);
+}
 
 MosaicInitiator::MosaicInitiator(Console& console, MosaicDisplay& display)
     : console_(console), display_(display) {}
@@ -124,13 +142,42 @@ void MosaicInitiator::ShapeBarChange() {
     const int shapeBar = values.Integer("ShapeBar");
     c.grid().ShapeRatio = ShapeRatioOf(shapeBar);
     const QString separator = QLocale().decimalPoint();
-    c.ports().view.SetText("Label17",
-                           ShapeLabel(shapeBar, text, separator.isEmpty() ? '.' : separator.at(0).toLatin1()));
+    c.ports().view.SetText(
+        "Label17",
+        ShapeLabel(shapeBar, text, separator.isEmpty() ? '.' : separator.at(0).toLatin1()));
     const cv::Mat& source = c.bitmaps().SourceBitmap;
-    if (const auto grid = ComputeGrid(CurrentSettings().Grid, ShapeRatioOf(shapeBar), source.cols,
-                                      source.rows)) {
+    if (const auto grid =
+            ComputeGrid(CurrentSettings().Grid, ShapeRatioOf(shapeBar), source.cols, source.rows)) {
         c.ports().view.SetText("Label28", MosaicSizeLabel(*grid, text));
     }
+}
+
+void MosaicInitiator::BuildFrame(const MosaicSettings& settings) {
+    const FrameResult frame =
+        BuildTileFrame(settings.MaskIndex, mosaic_.Start, settings.CustomFrame,
+                       console_.bitmaps().FramedPhoto, mosaic_.FrameBorder);
+    console_.grid().FrameBorder = mosaic_.FrameBorder;
+    if (!frame.problem.empty()) {
+        console_.log().LogEvent("Warning: " + frame.problem);
+    }
+}
+
+void MosaicInitiator::ChangeStartTileSize() {
+    if (building_ || mosaic_.Mosaic.empty()) {
+        return;
+    }
+    const MosaicSettings settings = CurrentSettings();
+    mosaic_.Start = ComputeStartTile(mosaic_.Mosaic.cols, mosaic_.Mosaic.rows, mosaic_.Plan.Grid,
+                                     settings.Finish.StartSizeBar);
+    BuildFrame(settings);
+    UpdateLabels(console_.values(), console_.texts(), console_.ports().view);
+}
+
+void MosaicInitiator::CreateNewMask() {
+    if (building_ || mosaic_.Mosaic.empty()) {
+        return;
+    }
+    BuildFrame(CurrentSettings());
 }
 
 bool MosaicInitiator::AnalyzeAndInitiate(Sender sender) {
@@ -158,6 +205,12 @@ bool MosaicInitiator::Build(Sender sender) {
     const TextLookup text = [&texts](int key) { return texts.Text(key); };
     ConsoleReporter reporter(c, keepAlive);
     const MosaicSettings settings = CurrentSettings();
+    if (const std::string problem = GridProblem(settings.Grid, c.bitmaps().SourceBitmap);
+        !problem.empty()) {
+        c.log().LogEvent("Warning: " + problem);
+        c.ports().dialogs.Warning(problem);
+        return false;
+    }
 
     const LibrarySettings librarySettings = CurrentLibrarySettings(settings);
     std::error_code error;
@@ -179,7 +232,16 @@ bool MosaicInitiator::Build(Sender sender) {
             ShowGrayAnalysis();
         }
         display_.SetBackground(values.Colour("BackCol"));
-        display_.ShowMosaic(mosaic_.Mosaic);
+        if (settings.Clear) {
+            // An empty start: the viewer shows the background, which the
+            // dynamics build up block by block; the finished mosaic stays
+            // here for that rebuild.
+            const cv::Vec3b back = PixelOf(values.Colour("BackCol"));
+            display_.ShowMosaic(
+                cv::Mat(mosaic_.Mosaic.size(), CV_8UC3, cv::Scalar(back[0], back[1], back[2])));
+        } else {
+            display_.ShowMosaic(mosaic_.Mosaic);
+        }
         UpdateLabels(values, texts, c.ports().view);
         c.log().LogEvent(texts.Text(105) + ": " + c.sourcePicturePath());
         if (sender == Sender::InitBtn && fillPhotoList) {
@@ -195,7 +257,7 @@ bool MosaicInitiator::Build(Sender sender) {
 void MosaicInitiator::CleanUp() {
     ConsoleView& view = console_.ports().view;
     view.SetEnabled("StartBtn", true);
-    view.SetEnabled("InitBtn", true);
+    view.SetEnabled("InitBtn", !console_.dynamics().DynamicsRunning);
     view.SetVisible("ProgGauge", false);
     view.SetStatusText(1, console_.texts().Text(90));
     view.SetEnabled("PanicBtn", true);

@@ -13,6 +13,11 @@ namespace tesselux {
 class Console;
 class MosaicDisplay;
 
+// Why no mosaic can be built on this source with these size controls: no
+// source, a grid of no rows, or more cells than the limit. Empty when one
+// can.
+std::string GridProblem(const GridControls& controls, const cv::Mat& source);
+
 // "Initiate Mosaic": analyses the library (or reads its cache), prepares the
 // source picture, places and renders the tiles, and shows the mosaic. Owns
 // the engine's data for the run: the library records, the built mosaic and
@@ -39,6 +44,13 @@ public:
     // has been created.
     void ShapeBarChange();
 
+    // A new start size: the start tile from the built mosaic (nothing while
+    // there is none), the photo frame for it, and the labels.
+    void ChangeStartTileSize();
+    // The frame kind or the custom frame changed: the photo frame again,
+    // once a mosaic exists.
+    void CreateNewMask();
+
     const LibraryRecords& library() const { return library_; }
     const MosaicState& mosaic() const { return mosaic_; }
     MosaicState& mosaic() { return mosaic_; }
@@ -61,6 +73,7 @@ private:
     LibrarySettings CurrentLibrarySettings(const MosaicSettings& settings) const;
     void ShowGrayAnalysis();
     void CleanUp();
+    void BuildFrame(const MosaicSettings& settings);
 
     Console& console_;
     MosaicDisplay& display_;

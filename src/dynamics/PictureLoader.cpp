@@ -15,7 +15,16 @@ void PictureLoader::LoadPicture() {
         c.ports().view.SetPicture("SourceImg", path,
                                   gray ? PictureTone::Gray : PictureTone::Colour);
         bool hasAlpha = false;
-        LoadSourcePicture(path, gray, c.bitmaps().SourceBitmap, c.bitmaps().SourceMask, hasAlpha);
+        if (LoadSourcePicture(path, gray, c.bitmaps().SourceBitmap, c.bitmaps().SourceMask,
+                              hasAlpha)) {
+            // The transparency choices mean nothing for a picture without it.
+            for (const char* choice : {"TransparentBox", "SceneBox6"}) {
+                if (!hasAlpha) {
+                    c.values().SetNumber(choice, 0);
+                }
+                c.ports().view.SetEnabled(choice, hasAlpha);
+            }
+        }
     }
     c.ports().timers.Stop("FlyTimer");
     c.ports().timers.Stop("FlyTimerOut");

@@ -106,6 +106,10 @@ void TintRegion(cv::Mat& tile, int x, int y, int firstRow, int lastRow, const cv
     }
 }
 
+// A 32-bit view of part of a bitmap: the part itself when it is 32-bit
+// already, else a converted copy of just that part.
+cv::Mat As32Bit(const cv::Mat& part) { return part.type() == CV_8UC4 ? part : To32Bit(part); }
+
 // Row bands for the passes that run on every core.
 constexpr int kBand = 32;
 
@@ -113,13 +117,22 @@ constexpr int kBand = 32;
 
 void TintTile(cv::Mat& tile, int x, int y, const cv::Mat& sourceMask, const cv::Mat& blurredSource,
               const TintSettings& settings) {
-    tile = To24Bit(tile);
+    if (tile.type() != CV_8UC3) {
+        tile = To24Bit(tile);
+    }
     if (tile.empty() || sourceMask.empty() || blurredSource.empty()) {
         return;
     }
-    const cv::Mat mask = To32Bit(sourceMask);
-    const cv::Mat source = To32Bit(blurredSource);
-    TintRegion(tile, x, y, 0, tile.rows, mask, source, settings);
+    // Only the reference pixels under the tile, edge-clamped as the pass
+    // reads them: the mosaic-sized bitmaps are neither copied nor converted.
+    const int maxX = std::min(sourceMask.cols, blurredSource.cols) - 1;
+    const int maxY = std::min(sourceMask.rows, blurredSource.rows) - 1;
+    const int left = std::clamp(x, 0, maxX);
+    const int top = std::clamp(y, 0, maxY);
+    const cv::Rect under(left, top, std::clamp(x + tile.cols - 1, 0, maxX) - left + 1,
+                         std::clamp(y + tile.rows - 1, 0, maxY) - top + 1);
+    TintRegion(tile, x - left, y - top, 0, tile.rows, As32Bit(sourceMask(under)),
+               As32Bit(blurredSource(under)), settings);
 }
 
 void TintMosaic(cv::Mat& mosaic, const cv::Mat& sourceMask, const cv::Mat& blurredSource,
@@ -224,11 +237,11 @@ int MaskBlockLayer(cv::Mat& layer, int x, int y, int rebuildIndex, const CellGri
     const cv::Size blockSize(std::max(side * grid.CellWidth, 1),
                              std::max(side * grid.CellHeight, 1));
     cv::Mat block(blockSize, CV_8UC4, cv::Scalar::all(0));
-    const cv::Mat mask = To32Bit(sourceMask);
     const cv::Rect wanted(x, y, blockSize.width, blockSize.height);
-    const cv::Rect inside = wanted & cv::Rect(0, 0, mask.cols, mask.rows);
+    const cv::Rect inside = wanted & cv::Rect(0, 0, sourceMask.cols, sourceMask.rows);
     if (inside.area() > 0) {
-        mask(inside).copyTo(block(inside - wanted.tl()));
+        // Only the block's part of the mosaic-sized mask is read.
+        As32Bit(sourceMask(inside)).copyTo(block(inside - wanted.tl()));
     }
     if (block.size() != layer.size()) {
         Resample(block, layer.cols, layer.rows, ResampleKind::Draft);

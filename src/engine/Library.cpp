@@ -54,6 +54,11 @@ void WarnNoLibrary(EngineReporter& reporter, const TextLookup& text) {
     reporter.Warning(text(106) + "\r\n" + text(107));
 }
 
+// "Library loaded (1000 pictures)": the pictures in use, bad files dropped.
+void LogLibraryLoaded(EngineReporter& reporter, const TextLookup& text, int count) {
+    reporter.Log(text(164) + " (" + std::to_string(count) + " " + text(kPicturesTextKey) + ")");
+}
+
 // Keeps the pictures whose entry in `keep` is true, in their order.
 void KeepPictures(LibraryRecords& library, const std::vector<bool>& keep) {
     int kept = 0;
@@ -142,8 +147,6 @@ bool ListLibrary(LibraryRecords& library, const std::string& folder, bool dropBa
         library.LibraryFiles[picture] = files[static_cast<size_t>(picture) - 1];
     }
     char line[256];
-    std::snprintf(line, sizeof line, "%s (%d %s)", text(164).c_str(), count, text(96).c_str());
-    reporter.Log(line);
     if (found > count) {
         std::snprintf(line, sizeof line,
                       "Warning: the library holds %d pictures; the first %d are used, %d left out",
@@ -166,6 +169,7 @@ bool ListLibrary(LibraryRecords& library, const std::string& folder, bool dropBa
             }
         }
         KeepPictures(library, keep);
+        LogLibraryLoaded(reporter, text, library.LibraryCount);
     }
     if (library.LibraryCount == 0) {
         WarnNoLibrary(reporter, text);
@@ -223,6 +227,7 @@ bool MeasureLibrary(LibraryRecords& library, const LibrarySettings& settings,
         }
     }
     KeepPictures(library, keep);
+    LogLibraryLoaded(reporter, text, library.LibraryCount);
     if (library.LibraryCount == 0) {
         WarnNoLibrary(reporter, text);
         return false;

@@ -22,6 +22,9 @@ struct LibrarySettings {
     int Threads = 0;  // measuring threads; 0 = one per core
 };
 
+// The interface text that names what the "Library loaded" line counts.
+inline constexpr int kPicturesTextKey = 337;
+
 // The measurement of one library picture: read at the largest JPEG
 // reduction that still covers the square, scaled (linear) to
 // cellSize x cellSize, cropped to the tile shape, measured 3 x 3.

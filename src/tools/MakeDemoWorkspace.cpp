@@ -1,14 +1,17 @@
 // Lays out a ready demo workspace from real photographs, so a newcomer can
 // press "Initiate Mosaic" at once:
 //
-//   tesselux-make-demo WORKSPACE PHOTO...
+//   tesselux-make-demo WORKSPACE SOURCE1 SOURCE2 SOURCE3 PICTURE...
 //
-// The library holds a few hundred crops of the photographs, the sources three
-// pictures (one PNG with a transparent surround), the commercials a few
-// stills; the frames and masks folders get some shapes, and the settings file
-// points every working folder inside the workspace. An existing settings file
-// is left alone.
+// The three source pictures come from the first three photographs (one PNG
+// with a transparent surround); the library holds 1500 crops of the other
+// pictures only, so no source shows up in its own mosaic; the commercials get
+// a few stills; the frames and masks folders get some shapes. The settings
+// file points every working folder inside the workspace and sets a fine grid
+// of 4:3 cells, the shape of the sources and of the library crops. An
+// existing settings file is left alone.
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -25,7 +28,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr int kLibraryPictures = 360;
+constexpr int kLibraryPictures = 1500;
+constexpr double kLandscape = 4.0 / 3.0;
 
 cv::Mat Crop(const cv::Mat& photo, tesselux::RandomGenerator& random, double minimumShare,
              double aspect) {
@@ -76,8 +80,9 @@ cv::Mat Frame(int size, const cv::Scalar& colour, int border, bool rounded) {
     if (rounded) {
         cv::rectangle(frame, inside, cv::Scalar(0, 0, 0, 0), cv::FILLED);
         const int r = border;
-        for (const cv::Point corner : {inside.tl(), cv::Point(inside.br().x - 1, inside.y),
-                                       cv::Point(inside.x, inside.br().y - 1), inside.br() - cv::Point(1, 1)}) {
+        for (const cv::Point corner :
+             {inside.tl(), cv::Point(inside.br().x - 1, inside.y),
+              cv::Point(inside.x, inside.br().y - 1), inside.br() - cv::Point(1, 1)}) {
             cv::circle(frame, corner, r / 2, opaque, cv::FILLED, cv::LINE_AA);
         }
     } else {
@@ -125,6 +130,18 @@ void WriteSettings(const fs::path& workspace) {
     line("Source path=" + (workspace / "Sources").string());
     line("Copy path=" + (workspace / "Copies").string());
     line("Recording path=" + (workspace / "Recordings").string());
+    // 70 columns of 4:3 cells, 32 pixels wide: 70 x 70 cells on a 4:3
+    // source, a 2240 x 1680 mosaic in which the picture reads clearly while
+    // every cell still shows its photograph; a touch of the source's colour
+    // and of the source itself.
+    line("[Mosaic]");
+    line("Size=32");
+    line("Amount=70");
+    line("Shape=134");
+    line("Colorize=20");
+    line("Blend=15");
+    line("Quality=90");
+    line("Distance=6");
     if (!out) {
         throw std::runtime_error("cannot write " + file.string());
     }
@@ -139,25 +156,40 @@ int main(int argc, char** argv) {
     }
     try {
         const fs::path workspace = fs::absolute(argv[1]);
-        std::vector<cv::Mat> photos;
+        // The first three are the sources; a later argument naming one of
+        // them again (a folder's wildcard) is skipped, so the library holds
+        // none of them.
+        std::vector<cv::Mat> sources;
+        std::vector<cv::Mat> pictures;
+        std::vector<fs::path> seen;
         for (int i = 2; i < argc; ++i) {
-            cv::Mat photo = cv::imread(argv[i], cv::IMREAD_COLOR);
-            if (photo.cols >= 640 && photo.rows >= 480) {
-                photos.push_back(photo);
+            std::error_code error;
+            const fs::path path = fs::weakly_canonical(argv[i], error);
+            if (std::find(seen.begin(), seen.end(), path) != seen.end()) {
+                continue;
             }
+            seen.push_back(path);
+            cv::Mat photo = cv::imread(argv[i], cv::IMREAD_COLOR);
+            if (photo.cols < 640 || photo.rows < 480) {
+                continue;
+            }
+            (sources.size() < 3 ? sources : pictures).push_back(photo);
         }
-        if (photos.size() < 3) {
-            std::cerr << "tesselux-make-demo: at least three photographs of 640 x 480 are needed\n";
+        if (sources.size() < 3 || pictures.size() < 3) {
+            std::cerr << "tesselux-make-demo: three source photographs and at least three more "
+                         "pictures of 640 x 480 are needed\n";
             return 2;
         }
-        for (const char* folder : {"Settings", "Projects", "Frames", "Masks", "Recordings", "Library",
-                                   "Booth", "Copies", "Sources", "Commercials"}) {
+        for (const char* folder : {"Settings", "Projects", "Frames", "Masks", "Recordings",
+                                   "Library", "Booth", "Copies", "Sources", "Commercials"}) {
             fs::create_directories(workspace / folder);
         }
         tesselux::RandomGenerator random(7);
         for (int i = 0; i < kLibraryPictures; ++i) {
-            const cv::Mat& photo = photos[static_cast<std::size_t>(random.Random(static_cast<int>(photos.size())))];
-            cv::Mat picture = Sized(Crop(photo, random, 0.08, 4.0 / 3.0), 320, 240);
+            // Every picture in turn, each crop at its own scale: close-ups
+            // give plain colours, wide crops busy ones.
+            const cv::Mat& photo = pictures[static_cast<std::size_t>(i) % pictures.size()];
+            cv::Mat picture = Sized(Crop(photo, random, 0.06, kLandscape), 320, 240);
             if (random.Random(2) == 1) {
                 cv::flip(picture, picture, 1);
             }
@@ -165,18 +197,24 @@ int main(int argc, char** argv) {
             std::snprintf(name, sizeof name, "tile%04d.jpg", i + 1);
             Write(workspace / "Library" / name, picture);
         }
-        Write(workspace / "Sources" / "Source_1.jpg", Sized(Crop(photos[0], random, 1.0, 4.0 / 3.0), 1600, 1200));
-        Write(workspace / "Sources" / "Source_2.jpg", Sized(Crop(photos[1], random, 1.0, 3.0 / 4.0), 900, 1200));
+        Write(workspace / "Sources" / "Source_1.jpg",
+              Sized(Crop(sources[0], random, 1.0, kLandscape), 1600, 1200));
+        Write(workspace / "Sources" / "Source_2.jpg",
+              Sized(Crop(sources[1], random, 1.0, kLandscape), 1600, 1200));
         cv::imwrite((workspace / "Sources" / "Source_3.png").string(),
-                    OvalCutOut(Sized(Crop(photos[2], random, 1.0, 4.0 / 3.0), 1200, 900)));
+                    OvalCutOut(Sized(Crop(sources[2], random, 1.0, kLandscape), 1600, 1200)));
         for (int i = 0; i < 3; ++i) {
             char name[32];
             std::snprintf(name, sizeof name, "Still_%d.jpg", i + 1);
             Write(workspace / "Commercials" / name,
-                  Sized(Crop(photos[(i + 3) % photos.size()], random, 1.0, 16.0 / 9.0), 1280, 720));
+                  Sized(Crop(pictures[static_cast<std::size_t>(i) % pictures.size()], random, 1.0,
+                             16.0 / 9.0),
+                        1280, 720));
         }
-        cv::imwrite((workspace / "Frames" / "Gold.png").string(), Frame(400, cv::Scalar(40, 170, 220), 28, true));
-        cv::imwrite((workspace / "Frames" / "Polaroid.png").string(), Frame(400, cv::Scalar(245, 245, 245), 24, false));
+        cv::imwrite((workspace / "Frames" / "Gold.png").string(),
+                    Frame(400, cv::Scalar(40, 170, 220), 28, true));
+        cv::imwrite((workspace / "Frames" / "Polaroid.png").string(),
+                    Frame(400, cv::Scalar(245, 245, 245), 24, false));
         cv::imwrite((workspace / "Masks" / "Circle.png").string(), Mask(0));
         cv::imwrite((workspace / "Masks" / "Star.png").string(), Mask(1));
         cv::imwrite((workspace / "Masks" / "Stripes.png").string(), Mask(2));

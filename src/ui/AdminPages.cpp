@@ -179,7 +179,7 @@ void BuildRecordings(QWidget& page) {
 
     auto* conversion = kit::Group(&page, "AutoBox", "Movie conversion to X.264");
     auto* column = kit::Column(conversion, 12);
-    column->addWidget(kit::Check(conversion, "CBAutoConv", "Auto-convert using 'ffmpeg.exe'"));
+    column->addWidget(kit::Check(conversion, "CBAutoConv", "Auto-convert using 'ffmpeg'"));
     column->addWidget(kit::Check(conversion, "CBMessage", "Show message when completed"));
     column->addSpacing(8);
     column->addWidget(kit::Button(conversion, "ManualBtn", "Manual Conversion"), 0, Qt::AlignLeft);

@@ -1,7 +1,7 @@
 #include "ui/ConsoleApplication.h"
 
-#include <QCoreApplication>
 #include <QColor>
+#include <QCoreApplication>
 #include <QEvent>
 #include <QLabel>
 #include <QPixmap>
@@ -9,24 +9,29 @@
 #include <QScreen>
 #include <QTimer>
 
-#include "dynamics/Console.h"
 #include "dynamics/BackgroundColour.h"
+#include "dynamics/Console.h"
 #include "dynamics/DynamicsController.h"
 #include "dynamics/FrameChoice.h"
+#include "dynamics/HelpPages.h"
 #include "dynamics/Lifecycle.h"
 #include "dynamics/MosaicInitiator.h"
 #include "dynamics/SaveMosaic.h"
 #include "engine/GrayEngine.h"
+#include "ui/AboutWindow.h"
 #include "ui/ControlBinding.h"
+#include "ui/FloatingPanel.h"
 #include "ui/FolderTree.h"
 #include "ui/InformationPopup.h"
 #include "ui/LogBookView.h"
 #include "ui/MosaicView.h"
+#include "ui/PendingControls.h"
 #include "ui/QtAppControl.h"
 #include "ui/QtBackgroundWork.h"
 #include "ui/QtConsoleView.h"
 #include "ui/QtDialogs.h"
 #include "ui/QtTimers.h"
+#include "ui/QtUrlOpener.h"
 #include "ui/TForm1.h"
 #include "ui/TForm2.h"
 
@@ -53,16 +58,25 @@ private:
     std::function<void()> action_;
 };
 
+// Interface texts of the console's own messages.
+constexpr int kFirstMosaicHintKey = 338;
+constexpr int kMosaicSavedKey = 339;
+constexpr int kProjectSavedKey = 340;
+// The frame kind that takes its picture from the frames list.
+constexpr int kCustomMaskIndex = 8;
+
 }  // namespace
 
-ConsoleApplication::ConsoleApplication(KnownFolders known)
+ConsoleApplication::ConsoleApplication(KnownFolders known, std::unique_ptr<UrlOpener> urls)
     : console_(std::make_unique<TForm1>()),
       viewer_(std::make_unique<TForm2>()),
       timers_(std::make_unique<QtTimers>()),
       dialogs_(std::make_unique<QtDialogs>(console_.get())),
-      view_(std::make_unique<QtConsoleView>(std::initializer_list<QWidget*>{console_.get(), viewer_.get()})),
+      view_(std::make_unique<QtConsoleView>(
+          std::initializer_list<QWidget*>{console_.get(), viewer_.get()})),
       app_(std::make_unique<QtAppControl>()) {
-    core_ = std::make_unique<Console>(Ports{clock_, *timers_, *dialogs_, *view_, *app_}, std::move(known));
+    core_ = std::make_unique<Console>(Ports{clock_, *timers_, *dialogs_, *view_, *app_},
+                                      std::move(known));
     lifecycle_ = std::make_unique<Lifecycle>(*core_);
     mosaicView_ = console_->findChild<MosaicView*>("MosaViewer");
     initiator_ = std::make_unique<MosaicInitiator>(*core_, *mosaicView_);
@@ -72,20 +86,19 @@ ConsoleApplication::ConsoleApplication(KnownFolders known)
     // being prepared for the next placement.
     work_ = std::make_unique<QtBackgroundWork>(2);
     controller_ = std::make_unique<DynamicsController>(*core_, *initiator_, *mosaicView_, *work_);
-    core_->values().AddListener([this](const std::string& name) {
-        if (name == "CellSpin" || name == "AmountSpin" || name == "ShapeBar") {
-            initiator_->ShapeBarChange();
-        } else if (name == "CBTrueRatio") {
-            initiator_->RefreshGrayAnalysis();
-        }
-    });
+    urls_ = urls ? std::move(urls) : std::make_unique<QtUrlOpener>();
+    floatingPanel_ =
+        std::make_unique<FloatingPanel>(*console_, console_->MosaicSettings(), core_->lifecycle());
+    ConnectMosaicHandlers();
     // The colour sample shows the viewer's background colour and opens the
     // colour dialog when pressed.
     if (auto* sample = console_->findChild<QLabel*>("BackCol")) {
         const auto showColour = [this, sample] {
             const std::uint32_t colour = core_->values().Colour("BackCol");
-            sample->setStyleSheet(QStringLiteral("background-color: %1;")
-                                      .arg(QColor(colour & 0xFF, (colour >> 8) & 0xFF, (colour >> 16) & 0xFF).name()));
+            sample->setStyleSheet(
+                QStringLiteral("background-color: %1;")
+                    .arg(
+                        QColor(colour & 0xFF, (colour >> 8) & 0xFF, (colour >> 16) & 0xFF).name()));
         };
         showColour();
         core_->values().AddListener([showColour](const std::string& name) {
@@ -94,7 +107,8 @@ ConsoleApplication::ConsoleApplication(KnownFolders known)
             }
         });
         sample->setCursor(Qt::PointingHandCursor);
-        sample->installEventFilter(new ClickFilter(sample, [this] { SetBackColor(*core_, *mosaicView_); }));
+        sample->installEventFilter(
+            new ClickFilter(sample, [this] { SetBackColor(*core_, *mosaicView_); }));
     }
     initiator_->grayAnalysed = [this](const GrayAnalysis& gray) {
         const std::pair<const char*, const cv::Mat*> previews[] = {
@@ -113,11 +127,39 @@ ConsoleApplication::ConsoleApplication(KnownFolders known)
     new ControlBinding(*console_, core_->values(), core_->interlocks());
     new GroupInformation(*console_, core_->texts(), core_->scale());
     ConnectActions();
+    DisablePendingControls(*console_);
 }
 
-ConsoleApplication::~ConsoleApplication() {
-    core_->log().SetListener(nullptr);
+void ConsoleApplication::ConnectMosaicHandlers() {
+    // The changes the mosaic answers at once, whoever made them.
+    core_->values().AddListener([this](const std::string& name) {
+        if (name == "CellSpin" || name == "AmountSpin" || name == "ShapeBar") {
+            initiator_->ShapeBarChange();
+        } else if (name == "CBTrueRatio") {
+            initiator_->RefreshGrayAnalysis();
+        } else if (name == "StartSizeBar") {
+            initiator_->ChangeStartTileSize();
+        } else if (name == "MaskBox") {
+            initiator_->CreateNewMask();
+        }
+    });
+    const auto showHint = [this] {
+        mosaicView_->SetHint(QString::fromStdString(core_->texts().Text(kFirstMosaicHintKey)));
+    };
+    showHint();
+    core_->languageApplied = [this, showHint] {
+        initiator_->ShapeBarChange();
+        showHint();
+    };
 }
+
+void ConsoleApplication::ReportSaved(int key, const std::string& path) {
+    const std::string line = core_->texts().Text(key) + ": " + path;
+    core_->log().LogEvent(line);
+    core_->ports().view.SetStatusText(1, line);
+}
+
+ConsoleApplication::~ConsoleApplication() { core_->log().SetListener(nullptr); }
 
 void ConsoleApplication::ConnectActions() {
     ConsoleActions actions;
@@ -131,14 +173,32 @@ void ConsoleApplication::ConnectActions() {
         initiator.AnalyzeAndInitiate(MosaicInitiator::Sender::InitBtn);
     };
     MosaicView& mosaic = *mosaicView_;
-    actions.onSaveMosaic = [&core, &mosaic] {
-        SaveInitialMosaicFile(core.ports().dialogs, mosaic, core.folders().PicturesFolder);
+    actions.onSaveMosaic = [this, &core, &mosaic] {
+        const std::string path =
+            SaveInitialMosaicFile(core.ports().dialogs, mosaic, core.folders().PicturesFolder);
+        if (!path.empty()) {
+            ReportSaved(kMosaicSavedKey, path);
+        }
     };
     actions.onExportImageList = [&core] { core.records().ExportImageList(); };
     DynamicsController& dynamics = *controller_;
     actions.onStartDynamics = [&dynamics] { dynamics.StartPlacements(); };
     actions.onResetDynamics = [&dynamics] { dynamics.ResetViewer(); };
-    actions.onSaveProject = [&core] { core.projects().SaveProjectFile(); };
+    actions.onSaveProject = [this, &core] {
+        const std::string path = core.projects().SaveProjectFile();
+        if (!path.empty()) {
+            ReportSaved(kProjectSavedKey, path);
+        }
+    };
+    actions.onShowControls = [this] { floatingPanel_->ShowAdmin(); };
+    UrlOpener& urls = *urls_;
+    actions.onHelp = [&core, &urls] { ShowHelp(core, urls); };
+    actions.onOnlineHelp = actions.onHelp;  // the same page, wherever it is read
+    actions.onAbout = [this, &core] {
+        AboutWindow::ShowAbout(console_.get(), core.texts().Text(1), VersionText(TESSELUX_VERSION),
+                               core.scale());
+    };
+    actions.onContactInformation = actions.onAbout;
     actions.onOpenProject = [&core] { core.projects().OpenProject(); };
     actions.onButton = [&core, &initiator](const std::string& control) {
         SourceLists& lists = core.sourceLists();
@@ -158,9 +218,12 @@ void ConsoleApplication::ConnectActions() {
     actions.onListMouseUp = [&core](const std::string& list) {
         core.sourceLists().MouseReleased(list);
     };
-    actions.onListClick = [&core](const std::string& list, int position) {
+    actions.onListClick = [&core, &initiator](const std::string& list, int position) {
         if (list == "MultiFrame") {
             FrameChosen(core, position);
+            if (core.values().Integer("MaskBox") == kCustomMaskIndex) {
+                initiator.CreateNewMask();
+            }
         } else {
             core.sourceLists().SourceBoxClick(list, position);
         }
@@ -184,8 +247,10 @@ void ConsoleApplication::ConnectActions() {
     actions.onSelectFolder = [&core](const std::string& folder) {
         core.folderChoice().SelectFolder(folder);
     };
-    actions.onOpenFolder = [](const std::string& folder) {
-        folders::OpenInFileManager(QString::fromStdString(folder));
+    actions.onOpenFolder = [&urls](const std::string& folder) {
+        if (!folder.empty()) {
+            urls.OpenFile(folder);
+        }
     };
     console_->SetActions(std::move(actions));
     view_->menuChosen = [&core](const std::string& menu, int entry) {

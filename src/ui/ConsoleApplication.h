@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "common/Clock.h"
+#include "common/UrlOpener.h"
 #include "config/Folders.h"
 
 namespace tesselux {
@@ -10,6 +11,7 @@ namespace tesselux {
 class Console;
 class DynamicsController;
 class ControlBinding;
+class FloatingPanel;
 class Lifecycle;
 class LogBookView;
 class MosaicInitiator;
@@ -27,7 +29,8 @@ class TForm2;
 // to the core's operations.
 class ConsoleApplication {
 public:
-    explicit ConsoleApplication(KnownFolders known);
+    // `urls` opens files with the desktop's programs; none: the desktop's own.
+    explicit ConsoleApplication(KnownFolders known, std::unique_ptr<UrlOpener> urls = nullptr);
     ~ConsoleApplication();
 
     ConsoleApplication(const ConsoleApplication&) = delete;
@@ -45,9 +48,13 @@ public:
     MosaicInitiator& initiator() { return *initiator_; }
     MosaicView& mosaicView() { return *mosaicView_; }
     DynamicsController& dynamics() { return *controller_; }
+    FloatingPanel& floatingPanel() { return *floatingPanel_; }
 
 private:
     void ConnectActions();
+    void ConnectMosaicHandlers();
+    // Says where a saved file went: a log line and the status bar.
+    void ReportSaved(int key, const std::string& path);
 
     SystemClock clock_;
     std::unique_ptr<TForm1> console_;
@@ -65,6 +72,8 @@ private:
     // is gone and their answers are dropped.
     std::unique_ptr<QtBackgroundWork> work_;
     std::unique_ptr<DynamicsController> controller_;
+    std::unique_ptr<UrlOpener> urls_;
+    std::unique_ptr<FloatingPanel> floatingPanel_;
 };
 
 }  // namespace tesselux

@@ -82,7 +82,10 @@ QWidget* BuildLeftPanel(QWidget& parent) {
     auto* start = LargeButton(*panel, "StartBtn", "Start Dynamics", icons::Glyph::kStart);
     start->setEnabled(false);  // a mosaic must be initiated first
     column->addWidget(start);
-    column->addWidget(LargeButton(*panel, "InitBtn", "Initiate Mosaic", icons::Glyph::kInitiate));
+    auto* initiate = LargeButton(*panel, "InitBtn", "Initiate Mosaic", icons::Glyph::kInitiate);
+    // Disabled while the show runs: a new mosaic needs the dynamics stopped.
+    initiate->setToolTip(QStringLiteral("Builds a new mosaic; stop the dynamics first"));
+    column->addWidget(initiate);
     auto* record = LargeButton(*panel, "RecordBtn", "Start Recording", icons::Glyph::kRecord);
     record->setEnabled(false);  // only while the dynamics run
     column->addWidget(record);

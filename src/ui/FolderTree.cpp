@@ -1,11 +1,9 @@
 #include "ui/FolderTree.h"
 
-#include <QDesktopServices>
 #include <QEvent>
 #include <QFileInfo>
 #include <QFileSystemModel>
 #include <QTreeView>
-#include <QUrl>
 
 namespace tesselux::folders {
 
@@ -61,6 +59,9 @@ void ShowFolder(QTreeView& tree, const QString& path) {
     tree.collapseAll();
     tree.setToolTip(path);
     tree.setProperty(kShownFolder, QString());
+    // Nothing stays selected from the folder shown before: it is not this
+    // choice's folder.
+    tree.setCurrentIndex(QModelIndex());
     auto* model = qobject_cast<QFileSystemModel*>(tree.model());
     if (model == nullptr || path.isEmpty()) {
         return;
@@ -79,10 +80,6 @@ QString SelectedFolder(const QTreeView& tree) {
     const auto* model = qobject_cast<const QFileSystemModel*>(tree.model());
     const QModelIndex index = tree.currentIndex();
     return model != nullptr && index.isValid() ? model->filePath(index) : QString();
-}
-
-bool OpenInFileManager(const QString& path) {
-    return !path.isEmpty() && QDesktopServices::openUrl(QUrl::fromLocalFile(path));
 }
 
 }  // namespace tesselux::folders

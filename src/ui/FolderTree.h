@@ -13,8 +13,5 @@ namespace tesselux::folders {
 void ShowFolder(QTreeView& tree, const QString& path);
 // The folder selected in the tree; empty when none is.
 QString SelectedFolder(const QTreeView& tree);
-// Opens a folder in the desktop's file manager; answers whether the desktop
-// took the request.
-bool OpenInFileManager(const QString& path);
 
 }  // namespace tesselux::folders

@@ -1,5 +1,7 @@
 #include "ui/Icons.h"
 
+#include <algorithm>
+
 #include <QPainter>
 #include <QPainterPath>
 
@@ -202,6 +204,35 @@ QPixmap Information(int size) {
     const qreal unit = size / 16.0;
     p.drawEllipse(QPointF(8 * unit, 4.6 * unit), 1.3 * unit, 1.3 * unit);
     p.drawRoundedRect(QRectF(6.8 * unit, 6.8 * unit, 2.4 * unit, 6.4 * unit), unit, unit);
+    return pixmap;
+}
+
+QPixmap Logo(QSize size) {
+    QPixmap pixmap(size);
+    QPainter p(&pixmap);
+    // A sky gradient laid as a mosaic of small tiles, darker on the left
+    // where the name stands, fading to light on the right.
+    const int tile = std::max(4, size.height() / 8);
+    for (int y = 0; y < size.height(); y += tile) {
+        for (int x = 0; x < size.width(); x += tile) {
+            const double across = static_cast<double>(x) / std::max(1, size.width());
+            const double down = static_cast<double>(y) / std::max(1, size.height());
+            const int shade = static_cast<int>((x / tile * 37 + y / tile * 53) % 23) - 11;
+            const QColor colour =
+                QColor::fromHslF(0.57 - 0.05 * down, 0.55,
+                                 std::clamp(0.35 + 0.5 * across + shade / 200.0, 0.0, 1.0));
+            p.fillRect(QRect(x, y, tile - 1, tile - 1), colour);
+        }
+    }
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QPen(Qt::white, 2));
+    p.setBrush(kAccent);
+    const int mark = size.height() / 2;
+    p.drawRoundedRect(QRectF(size.height() / 4.0, size.height() / 4.0, mark, mark), 4, 4);
+    p.fillRect(QRectF(size.height() / 4.0 + mark / 2.0 - 1, size.height() / 4.0, 2, mark),
+               Qt::white);
+    p.fillRect(QRectF(size.height() / 4.0, size.height() / 4.0 + mark / 2.0 - 1, mark, 2),
+               Qt::white);
     return pixmap;
 }
 

@@ -17,6 +17,9 @@ QPixmap PlayerButton();
 enum class Placeholder { kPending, kUnreadable, kVideo };
 QPixmap PlaceholderPicture(Placeholder kind, QSize size);
 
+// The program's logo picture, drawn at the given size.
+QPixmap Logo(QSize size);
+
 // The small "i" in the caption of a group that offers information.
 QPixmap Information(int size);
 

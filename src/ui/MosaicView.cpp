@@ -157,12 +157,30 @@ void MosaicView::RescaleArea(const cv::Rect& area) {
     painter.drawImage(QPoint(left, top), ImageView(patch));
 }
 
+void MosaicView::SetHint(const QString& hint) {
+    hint_ = hint;
+    update();
+}
+
 void MosaicView::paintEvent(QPaintEvent* event) {
     QPainter painter(this);
     painter.setClipRegion(event->region());
     painter.fillRect(rect(), background_);
     if (!display_.isNull()) {
         painter.drawImage(target_.topLeft(), display_);
+    } else if (mosaic_.empty() && !hint_.isEmpty()) {
+        // Light or dark lettering, whichever stands out on the background.
+        painter.setPen(background_.lightness() < 128 ? QColor(0xd0, 0xdc, 0xe8)
+                                                     : QColor(0x30, 0x40, 0x50));
+        QFont font = painter.font();
+        if (font.pixelSize() > 0) {
+            font.setPixelSize(font.pixelSize() * 4 / 3);
+        } else {
+            font.setPointSizeF(font.pointSizeF() * 1.3);
+        }
+        painter.setFont(font);
+        painter.drawText(rect().adjusted(20, 20, -20, -20), Qt::AlignCenter | Qt::TextWordWrap,
+                         hint_);
     }
     if (layer_.visible && !layerImage_.isNull() && scale_ > 0 && layer_.alpha > 0) {
         painter.setRenderHint(QPainter::SmoothPixmapTransform);

@@ -28,6 +28,11 @@ public:
     void SetPhotoLayer(const PhotoLayer& layer) override;
     cv::Mat Snapshot() const override;
 
+    // A line shown in the middle of the view until the first mosaic, so a
+    // first start does not meet a blank black area.
+    void SetHint(const QString& hint);
+    const QString& Hint() const { return hint_; }
+
     // Where the mosaic lies in the widget; empty without a mosaic.
     QRectF MosaicRect() const { return target_; }
     // Mosaic pixels to widget coordinates.
@@ -52,6 +57,7 @@ private:
     // The layer's bitmap in the painter's own pixel format, converted once
     // per bitmap rather than on every frame of a flight.
     QImage layerImage_;
+    QString hint_;
 };
 
 // A QImage over the pixels of a 24-bit or 32-bit bitmap, without copying.

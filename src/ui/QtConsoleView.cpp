@@ -22,6 +22,7 @@
 #include <QtDebug>
 
 #include "ui/FolderTree.h"
+#include "ui/PendingControls.h"
 #include "ui/StatusPanels.h"
 #include "ui/ThumbnailLoader.h"
 #include "ui/ToggleSwitch.h"
@@ -162,6 +163,9 @@ void QtConsoleView::SetStatusWidth(int panel, int width) {
 
 void QtConsoleView::SetEnabled(const std::string& control, bool enabled) {
     QObject* object = Find(control);
+    if (object != nullptr && enabled && IsPending(*object)) {
+        return;  // its feature is not built yet
+    }
     if (auto* action = qobject_cast<QAction*>(object)) {
         action->setEnabled(enabled);
     } else if (auto* menu = qobject_cast<QMenu*>(object)) {

@@ -4,6 +4,7 @@
 
 #include <QBoxLayout>
 #include <QCloseEvent>
+#include <QItemSelectionModel>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
@@ -219,6 +220,20 @@ void TForm1::ConnectLocations() {
             connect(radio, &QRadioButton::clicked, this,
                     [this, name] { Call(actions_.onLocationChosen, name); });
         }
+    }
+    // Both buttons act on the folder selected in the tree, so they wait for
+    // one.
+    if (auto* tree = findChild<QTreeView*>("ShellTreeView")) {
+        const auto follow = [this, tree] {
+            const bool chosen = !folders::SelectedFolder(*tree).isEmpty();
+            for (const char* name : {"SetFolderBtn", "ExplorerBtn"}) {
+                if (auto* button = findChild<QPushButton*>(QLatin1String(name))) {
+                    button->setEnabled(chosen);
+                }
+            }
+        };
+        follow();
+        connect(tree->selectionModel(), &QItemSelectionModel::currentChanged, this, follow);
     }
     if (auto* select = findChild<QPushButton*>("SetFolderBtn")) {
         connect(select, &QPushButton::clicked, this,

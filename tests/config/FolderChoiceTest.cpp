@@ -70,6 +70,17 @@ TEST_F(FolderChoiceTest, NothingChangesWhileTheDynamicsRun) {
     EXPECT_TRUE(dialogs.ShownDialogs().empty());
 }
 
+// With nothing selected in the tree there is no folder to take: the setting
+// keeps its folder rather than becoming "" and being lost at exit.
+TEST_F(FolderChoiceTest, NoFolderSelectedKeepsTheSetting) {
+    values.SetText("LibraryFolder", "/media/library");
+    choice.ChooseLocation("RBInitial");
+    choice.SelectFolder("");
+    EXPECT_EQ(values.Text("LibraryFolder"), "/media/library");
+    EXPECT_TRUE(std::filesystem::exists(folders.LibraryCacheFile));
+    EXPECT_TRUE(dialogs.ShownDialogs().empty());
+}
+
 TEST_F(FolderChoiceTest, CountsIncludeSubfoldersAndMatchExtensionsExactly) {
     for (const char* file : {"booth/a.jpg", "booth/b.png", "booth/old/c.bmp", "booth/d.JPG",
                              "booth/e.txt", "rec/one.avi", "rec/two.mp4", "rec/still.jpg"}) {

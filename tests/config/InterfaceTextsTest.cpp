@@ -23,11 +23,11 @@ TEST(InterfaceTexts, EnglishTableWithItsExtraBlanks) {
         const char* text;
     } cases[] = {
         {1, "About Tesselux"},
-        {2, ""},                       // reserved
-        {99, "    "},                  // reserved, still given its blanks
-        {90, " Ready"},                // one leading blank
-        {4, "  Admin  "},              // two on each side
-        {10, "  Viewer  "},            // its own trailing blanks go, as in any INI value
+        {2, ""},             // reserved
+        {99, "    "},        // reserved, still given its blanks
+        {90, " Ready"},      // one leading blank
+        {4, "  Admin  "},    // two on each side
+        {10, "  Viewer  "},  // its own trailing blanks go, as in any INI value
         {100, "Application started"},
         {107, "Please add pictures in the \"/Pictures\" folder"},
         {239, "Deslect all"},
@@ -35,8 +35,9 @@ TEST(InterfaceTexts, EnglishTableWithItsExtraBlanks) {
         {333, "Conversion successful"},
         {334, "The settings could not be saved. Quit without saving them?"},
         {336, "Online help"},
-        {337, ""},
-        {351, ""},                     // outside the table
+        {337, "pictures"},
+        {341, ""},
+        {351, ""},  // outside the table
     };
     for (const auto& c : cases) {
         EXPECT_EQ(texts.Text(c.key), c.text) << "key " << c.key;
@@ -93,7 +94,8 @@ TEST(ApplyInterfaceTexts, ListsKeepPositionsButScenariosStartOver) {
 
 TEST(ApplyInterfaceTexts, MissingKeyGivesEmptyCaption) {
     InterfaceTexts texts;
-    texts.FillFromLanguageLines({"[Interface]", "89=Starten", "garbage", "x=1", "[Other]", "34=no"});
+    texts.FillFromLanguageLines(
+        {"[Interface]", "89=Starten", "garbage", "x=1", "[Other]", "34=no"});
     RecordingConsoleView view;
     ControlValues values;
     ApplyInterfaceTexts(texts, view, values);

@@ -323,3 +323,28 @@ TEST_F(SourceListsTest, SwitchingTheSourceTabIsRemembered) {
 
 }  // namespace
 }  // namespace tesselux
+
+namespace tesselux {
+namespace {
+
+// A name counts by its whole extension, in any letter case: an extension
+// that merely occurs inside the list text (".pn" in ".png") is no match.
+TEST_F(SourceListsTest, ListsTakeWholeExtensionsInAnyCase) {
+    for (const char* name : {"a.JPG", "b.Png", "c.jpeg"}) {
+        Picture(std::string("Sources/") + name);
+    }
+    for (const char* name : {"x.pn", "notes.jp", "y.bm"}) {
+        root.Write(std::string("Sources/") + name);
+    }
+    for (const char* name : {"clip.MPG", "still.jpg", "clip.mp", "z.av"}) {
+        root.Write(std::string("Commercials/") + name);
+    }
+    lists.SourcesInit();
+    EXPECT_EQ(view.Get("MultiSource").items,
+              (Names{root / "Sources/a.JPG", root / "Sources/b.Png", root / "Sources/c.jpeg"}));
+    EXPECT_EQ(view.Get("MultiVideo").items,
+              (Names{root / "Commercials/clip.MPG", root / "Commercials/still.jpg"}));
+}
+
+}  // namespace
+}  // namespace tesselux

@@ -4,7 +4,9 @@
 
 #include <opencv2/imgcodecs.hpp>
 
+#include "config/DateFormat.h"
 #include "dynamics/Console.h"
+#include "dynamics/ConsoleLabels.h"
 #include "dynamics/Lifecycle.h"
 #include "support/FakePorts.h"
 #include "support/TempFolder.h"
@@ -105,6 +107,25 @@ TEST_F(LifecycleTest, ActivationRunsOnce) {
     const auto count = console->log().Lines().size();
     lifecycle->FormActivate();
     EXPECT_EQ(console->log().Lines().size(), count);
+}
+
+// The clock and memory panels stay current while the show is stopped, and
+// a language load (which writes the bare caption "Date") puts them back.
+TEST_F(LifecycleTest, StatusClockKeepsTimeWithoutTheShow) {
+    Build(root / "ws");
+    ASSERT_TRUE(lifecycle->FormCreate());
+    lifecycle->FormActivate();
+    EXPECT_EQ(view.Status(5), StatusDateText(clock.NowMs()));
+    view.SetStatusText(0, "");
+
+    timers.Advance(3 * 60 * 1000);
+    EXPECT_FALSE(console->dynamics().DynamicsRunning);
+    EXPECT_EQ(view.Status(5), StatusDateText(clock.NowMs()));
+    EXPECT_NE(view.Status(0).find(" MB"), std::string::npos);
+
+    console->languages().LoadLanguage(root / "bin/Languages/none.lan");
+    EXPECT_EQ(view.Status(5), StatusDateText(clock.NowMs()));
+    EXPECT_EQ(view.StatusWidth(5), LayoutStatusBar(1143, view.Status(5)).widths[5]);
 }
 
 TEST_F(LifecycleTest, UnwritableWorkspaceStopsWithTheStartMessage) {

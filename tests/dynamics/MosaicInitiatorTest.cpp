@@ -201,3 +201,83 @@ TEST_F(MosaicInitiatorTest, AFrameThatIsNotSquareIsWarnedAbout) {
 
 }  // namespace
 }  // namespace tesselux
+
+namespace tesselux {
+namespace {
+
+// A grid that cannot be built is refused before the library is measured,
+// with a box that names the real cause.
+TEST_F(MosaicInitiatorTest, AnImpossibleGridIsShownToTheOperator) {
+    struct Case {
+        const char* name;
+        cv::Size source;
+        double amount;
+        const char* said;
+    };
+    const Case cases[] = {
+        {"rounds to zero rows", {2000, 20}, 16, "its grid would have no rows"},
+        {"over the cell limit", {100, 900}, 96, "cells, more than the limit of 7500"},
+    };
+    AddLibrary(3);
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.name);
+        console.bitmaps().Create();
+        console.bitmaps().SourceBitmap = cv::Mat(test.source, CV_8UC3, cv::Scalar(60, 120, 180));
+        console.values().SetNumber("AmountSpin", test.amount);
+        initiator.AnalyzeAndInitiate(MosaicInitiator::Sender::InitBtn);
+        ASSERT_FALSE(dialogs.Texts("warning").empty());
+        EXPECT_NE(dialogs.Texts("warning").back().find(test.said), std::string::npos)
+            << dialogs.Texts("warning").back();
+        EXPECT_TRUE(Logged(std::string("Warning: ") + dialogs.Texts("warning").back()));
+        EXPECT_EQ(display.shows, 0);
+        EXPECT_FALSE(initiator.library().LibraryReady);
+        EXPECT_TRUE(view.Get("InitBtn").enabled);
+    }
+}
+
+// An empty start shows the background, while the finished mosaic stays in
+// memory for the rebuild.
+TEST_F(MosaicInitiatorTest, ClearShowsTheBackgroundAndKeepsTheMosaic) {
+    AddLibrary(6);
+    SetSource();
+    console.values().SetNumber("BackCol", 0x00336699);  // $00BBGGRR
+    console.values().SetFlag("CBClear", true);
+    initiator.AnalyzeAndInitiate(MosaicInitiator::Sender::InitBtn);
+    ASSERT_EQ(display.shows, 1);
+    const cv::Mat& mosaic = initiator.mosaic().Mosaic;
+    ASSERT_EQ(display.shown.size(), mosaic.size());
+    cv::Mat back(mosaic.size(), CV_8UC3, cv::Scalar(0x33, 0x66, 0x99));
+    EXPECT_EQ(cv::norm(display.shown, back, cv::NORM_INF), 0.0);
+    EXPECT_GT(cv::norm(mosaic, back, cv::NORM_INF), 0.0);
+}
+
+// The start size and the frame kind answer at once once a mosaic exists.
+TEST_F(MosaicInitiatorTest, StartSizeAndFrameFollowTheirControls) {
+    initiator.ChangeStartTileSize();  // no mosaic yet: nothing to do
+    EXPECT_EQ(initiator.mosaic().Start.Width, 0);
+    AddLibrary(6);
+    SetSource();
+    console.values().SetNumber("MaskBox", 2);  // "Normal", 20 pixels
+    initiator.AnalyzeAndInitiate(MosaicInitiator::Sender::InitBtn);
+    const StartTile full = initiator.mosaic().Start;
+    ASSERT_GT(full.Width, 0);
+    EXPECT_EQ(initiator.mosaic().FrameBorder, 20);
+    EXPECT_EQ(console.bitmaps().FramedPhoto.cols, full.Width);
+
+    console.values().SetNumber("StartSizeBar", 50);
+    initiator.ChangeStartTileSize();
+    const cv::Mat& mosaic = initiator.mosaic().Mosaic;
+    const StartTile half =
+        ComputeStartTile(mosaic.cols, mosaic.rows, initiator.mosaic().Plan.Grid, 50);
+    EXPECT_LT(half.Width, full.Width);
+    EXPECT_EQ(initiator.mosaic().Start.Width, half.Width);
+    EXPECT_EQ(console.bitmaps().FramedPhoto.cols, initiator.mosaic().Start.Width);
+    EXPECT_EQ(view.Get("Label43").text, " Start size: 50%");
+
+    console.values().SetNumber("MaskBox", 3);  // "Robust", 24 pixels
+    initiator.CreateNewMask();
+    EXPECT_EQ(initiator.mosaic().FrameBorder, 24);
+}
+
+}  // namespace
+}  // namespace tesselux

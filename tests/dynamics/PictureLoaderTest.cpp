@@ -47,6 +47,29 @@ TEST_F(PictureLoaderTest, ForceGrayGraysBothThePreviewAndTheSource) {
     EXPECT_EQ(console.bitmaps().SourceBitmap.size(), cv::Size(30, 20));
 }
 
+// Transparency choices apply only to a source with transparency: without
+// it they go back to "Do not cut out transparent parts" and are disabled.
+TEST_F(PictureLoaderTest, TransparencyChoicesFollowTheSourcesAlpha) {
+    cv::Mat cutOut(20, 30, CV_8UC4, cv::Scalar(10, 40, 230, 255));
+    cutOut(cv::Rect(0, 0, 10, 20)).setTo(cv::Scalar::all(0));
+    cv::imwrite(root / "sources/s-cut-out.png", cutOut);
+    console.sourceLists().SourcesInit();
+    for (const char* choice : {"TransparentBox", "SceneBox6"}) {
+        console.values().SetNumber(choice, 2);
+    }
+
+    console.sourceLists().MultiSourceDblClick(1);  // the cut-out
+    for (const char* choice : {"TransparentBox", "SceneBox6"}) {
+        EXPECT_EQ(console.values().Integer(choice), 2) << choice;
+        EXPECT_TRUE(view.Get(choice).enabled) << choice;
+    }
+    console.sourceLists().MultiSourceDblClick(0);  // red.png, opaque
+    for (const char* choice : {"TransparentBox", "SceneBox6"}) {
+        EXPECT_EQ(console.values().Integer(choice), 0) << choice;
+        EXPECT_FALSE(view.Get(choice).enabled) << choice;
+    }
+}
+
 TEST_F(PictureLoaderTest, AnUnreadablePictureLeavesThePreviousSourceInPlace) {
     console.pictureLoader().LoadPicture();
     const cv::Mat before = console.bitmaps().SourceBitmap.clone();

@@ -45,6 +45,7 @@ inline TextLookup EnglishTexts() {
         {134, "Creating grayscale map"},
         {139, "Initiating library"},
         {164, "Library loaded"},
+        {337, "pictures"},
     };
     return [](int key) {
         const auto it = texts.find(key);

@@ -2,6 +2,8 @@
 
 #include <filesystem>
 
+#include <opencv2/imgproc.hpp>
+
 #include "common/Random.h"
 #include "common/Rounding.h"
 #include "engine/Colour.h"
@@ -249,6 +251,44 @@ TEST(TintTest, TileBeyondTheMosaicTakesTheLastColumnAndRow) {
     EXPECT_EQ(tile.at<cv::Vec3b>(2, 2),
               cv::Vec3b(Blend(0, 200, 51), Blend(0, 100, 51), Blend(0, 50, 51)));
     EXPECT_EQ(tile.at<cv::Vec3b>(0, 0), cv::Vec3b(0, 0, 0));
+}
+
+// A tile anywhere on the mosaic, up to its edges, is tinted as
+// the same area of the whole mosaic is; a 1-channel mask reads as its 32-bit
+// form. The tile reads only its own part of the reference bitmaps.
+TEST(TintTest, ATileIsTintedAsItsAreaOfTheMosaic) {
+    RandomGenerator random;
+    random.Seed(5);
+    cv::Mat mosaic(30, 40, CV_8UC3);
+    cv::Mat source(30, 40, CV_8UC4);
+    cv::Mat grayMask(30, 40, CV_8UC1, cv::Scalar(255));
+    grayMask(cv::Rect(30, 0, 10, 30)).setTo(90);
+    for (int y = 0; y < 30; ++y) {
+        for (int x = 0; x < 40; ++x) {
+            mosaic.at<cv::Vec3b>(y, x) = cv::Vec3b(static_cast<uchar>(random.Random(256)),
+                                                   static_cast<uchar>(random.Random(256)),
+                                                   static_cast<uchar>(random.Random(256)));
+            source.at<cv::Vec4b>(y, x) = cv::Vec4b(static_cast<uchar>(random.Random(256)),
+                                                   static_cast<uchar>(random.Random(256)),
+                                                   static_cast<uchar>(random.Random(256)), 255);
+        }
+    }
+    cv::Mat mask;
+    cv::cvtColor(grayMask, mask, cv::COLOR_GRAY2BGRA);
+    TintSettings settings;
+    settings.Colorize = 30;
+    settings.Original = 20;
+    settings.Transparency = 1;
+    settings.BackColour = 0x00204060;
+    cv::Mat whole = mosaic.clone();
+    TintMosaic(whole, mask, source, settings);
+    for (const cv::Rect area : {cv::Rect(8, 6, 10, 12), cv::Rect(28, 20, 12, 10)}) {
+        for (const cv::Mat& tileMask : {mask, grayMask}) {
+            cv::Mat tile = mosaic(area).clone();
+            TintTile(tile, area.x, area.y, tileMask, source, settings);
+            EXPECT_EQ(cv::norm(tile, whole(area), cv::NORM_INF), 0.0) << area;
+        }
+    }
 }
 
 TEST(TintTest, AutomaticCorrectionStretchesTheLevels) {

@@ -23,6 +23,7 @@
 #include "dynamics/Console.h"
 #include "ui/ConsoleApplication.h"
 #include "ui/MosaicView.h"
+#include "ui/PendingControls.h"
 #include "ui/TForm1.h"
 
 namespace tesselux::test {
@@ -142,7 +143,9 @@ private slots:
             program.console().findChild<QAbstractButton*>("InitBtn")->click();
             QVERIFY(warning.startsWith("No picture library detected."));
             QVERIFY(program.mosaicView().MosaicRect().isEmpty());
-            QVERIFY(program.console().findChild<QAbstractButton*>("StartBtn")->isEnabled());
+            // Enabled again after the build, unless it waits for its feature.
+            const auto* start = program.console().findChild<QAbstractButton*>("StartBtn");
+            QCOMPARE(start->isEnabled(), !IsPending(*start));
             AnswerNextMessageBox(QMessageBox::Yes, nullptr);
             program.console().close();
         }
@@ -154,7 +157,7 @@ private slots:
         QVERIFY(!start->isEnabled());
         program.console().findChild<QAbstractButton*>("InitBtn")->click();
         QVERIFY(!program.mosaicView().MosaicRect().isEmpty());
-        QVERIFY(start->isEnabled());
+        QCOMPARE(start->isEnabled(), !IsPending(*start));
         QCOMPARE(program.console().findChild<QLabel*>("Label28")->text(),
                  QString("Mosaic size (pixels): 384 x 288"));
         // The view is what the audience sees: look at it.

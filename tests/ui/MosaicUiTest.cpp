@@ -26,6 +26,7 @@
 #include "dynamics/MosaicDisplay.h"
 #include "ui/ConsoleApplication.h"
 #include "ui/MosaicView.h"
+#include "ui/PendingControls.h"
 #include "ui/TForm1.h"
 
 namespace tesselux::test {
@@ -36,34 +37,6 @@ class MosaicUiTest final : public QObject {
     Q_OBJECT
 
 private:
-    // A workspace with a small library and two source pictures.
-    static KnownFolders Workspace(const QTemporaryDir& dir) {
-        const fs::path root = dir.path().toStdString();
-        fs::create_directories(root / "bin/Languages");
-        fs::copy_file(std::string(TESSELUX_SOURCE_DIR) + "/languages/English.lan",
-                      root / "bin/Languages/English.lan");
-        const fs::path ws = root / "ws";
-        for (const char* folder : {"Settings", "Library", "Sources"}) {
-            fs::create_directories(ws / folder);
-        }
-        for (int i = 0; i < 12; ++i) {
-            const cv::Mat picture(40, 40, CV_8UC3, cv::Scalar(i * 20, 250 - i * 20, 100));
-            cv::imwrite((ws / "Library" / ("p" + std::to_string(i) + ".jpg")).string(), picture);
-        }
-        cv::Mat party(120, 160, CV_8UC3, cv::Scalar(30, 90, 200));
-        cv::circle(party, cv::Point(80, 60), 40, cv::Scalar(220, 220, 40), cv::FILLED);
-        cv::imwrite((ws / "Sources" / "a-party.jpg").string(), party);
-        cv::imwrite((ws / "Sources" / "b-wedding.jpg").string(),
-                    cv::Mat(90, 60, CV_8UC3, cv::Scalar(200, 200, 200)));
-        std::ofstream((ws / "Settings" / "Tesselux.ini").string())
-            << "[Settings]\nPicture path=" << (ws / "Library").string()
-            << "\nSource path=" << (ws / "Sources").string() << "\n[Mosaic]\nAmount=16\nSize=24\n";
-        KnownFolders known;
-        known.program = (root / "bin").string();
-        known.workspaceOverride = ws.string();
-        return known;
-    }
-
     static void Initiate(ConsoleApplication& program) {
         FindControl<QAbstractButton>(program, "InitBtn").click();
         QVERIFY(!program.mosaicView().MosaicRect().isEmpty());
@@ -72,7 +45,7 @@ private:
 private slots:
     void initiateIsIgnoredWhileTheDynamicsRun() {
         QTemporaryDir dir;
-        ConsoleApplication program(Workspace(dir));
+        ConsoleApplication program(SmallWorkspace(dir));
         QVERIFY(program.Start());
         QTRY_VERIFY(program.core().lifecycle().SetupDone);
         program.core().dynamics().DynamicsRunning = true;
@@ -86,12 +59,13 @@ private slots:
 
     void doubleClickingAnotherSourceAsksForANewInitiation() {
         QTemporaryDir dir;
-        ConsoleApplication program(Workspace(dir));
+        ConsoleApplication program(SmallWorkspace(dir));
         QVERIFY(program.Start());
         QTRY_VERIFY(program.core().lifecycle().SetupDone);
         Initiate(program);
         auto& start = FindControl<QAbstractButton>(program, "StartBtn");
-        QVERIFY(start.isEnabled());
+        // Enabled once a mosaic exists, unless it still waits for its feature.
+        QCOMPARE(start.isEnabled(), !IsPending(start));
 
         auto& sources = FindControl<QListWidget>(program, "MultiSource");
         QCOMPARE(sources.count(), 2);
@@ -115,7 +89,7 @@ private slots:
         QFETCH(int, shape);
         QFETCH(QString, label);
         QTemporaryDir dir;
-        ConsoleApplication program(Workspace(dir));
+        ConsoleApplication program(SmallWorkspace(dir));
         QVERIFY(program.Start());
         QTRY_VERIFY(program.core().lifecycle().SetupDone);
         FindControl<QAbstractSlider>(program, "ShapeBar").setValue(shape);
@@ -143,7 +117,7 @@ private slots:
         QFETCH(QString, written);
         QFETCH(QByteArray, signature);
         QTemporaryDir dir;
-        ConsoleApplication program(Workspace(dir));
+        ConsoleApplication program(SmallWorkspace(dir));
         QVERIFY(program.Start());
         QTRY_VERIFY(program.core().lifecycle().SetupDone);
         Initiate(program);
@@ -170,7 +144,7 @@ private slots:
 
     void aFailedSaveIsReported() {
         QTemporaryDir dir;
-        ConsoleApplication program(Workspace(dir));
+        ConsoleApplication program(SmallWorkspace(dir));
         QVERIFY(program.Start());
         QTRY_VERIFY(program.core().lifecycle().SetupDone);
         Initiate(program);

@@ -2,9 +2,17 @@
 
 #include <QApplication>
 #include <QColor>
+#include <QTemporaryDir>
 #include <QTimer>
 
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
+
+#include <opencv2/imgcodecs.hpp>
+#include <opencv2/imgproc.hpp>
+
+#include "config/Folders.h"
 
 #include "ui/ConsoleApplication.h"
 #include "ui/TForm1.h"
@@ -36,6 +44,38 @@ T& FindControl(ConsoleApplication& program, const char* name) {
         qFatal("no control %s", name);
     }
     return *found;
+}
+
+// A workspace with a small library, two source pictures, 16 tiles of 24
+// pixels across, and the shipped English and German language files.
+inline KnownFolders SmallWorkspace(const QTemporaryDir& dir) {
+    namespace fs = std::filesystem;
+    const fs::path root = dir.path().toStdString();
+    fs::create_directories(root / "bin/Languages");
+    for (const char* language : {"English.lan", "German.lan"}) {
+        fs::copy_file(std::string(TESSELUX_SOURCE_DIR) + "/languages/" + language,
+                      root / "bin/Languages" / language);
+    }
+    const fs::path ws = root / "ws";
+    for (const char* folder : {"Settings", "Library", "Sources"}) {
+        fs::create_directories(ws / folder);
+    }
+    for (int i = 0; i < 12; ++i) {
+        const cv::Mat picture(40, 40, CV_8UC3, cv::Scalar(i * 20, 250 - i * 20, 100));
+        cv::imwrite((ws / "Library" / ("p" + std::to_string(i) + ".jpg")).string(), picture);
+    }
+    cv::Mat party(120, 160, CV_8UC3, cv::Scalar(30, 90, 200));
+    cv::circle(party, cv::Point(80, 60), 40, cv::Scalar(220, 220, 40), cv::FILLED);
+    cv::imwrite((ws / "Sources" / "a-party.jpg").string(), party);
+    cv::imwrite((ws / "Sources" / "b-wedding.jpg").string(),
+                cv::Mat(90, 60, CV_8UC3, cv::Scalar(200, 200, 200)));
+    std::ofstream((ws / "Settings" / "Tesselux.ini").string())
+        << "[Settings]\nPicture path=" << (ws / "Library").string()
+        << "\nSource path=" << (ws / "Sources").string() << "\n[Mosaic]\nAmount=16\nSize=24\n";
+    KnownFolders known;
+    known.program = (root / "bin").string();
+    known.workspaceOverride = ws.string();
+    return known;
 }
 
 // Colours compared with room for JPEG and smooth scaling.

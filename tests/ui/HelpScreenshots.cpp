@@ -1,0 +1,139 @@
+// Pictures of the running console for the help page, taken from the real
+// program on a workspace (scripts/help-screenshots runs it under Xvfb on the
+// demo workspace):
+//   TESSELUX_WORKSPACE=... tesselux_help_screenshots HELP_IMAGES [MORE]
+// HELP_IMAGES gets the pictures the help page shows; MORE, when given, the
+// demo's first mosaic at full size and the console after a language round
+// trip, for judging them.
+#include <QAbstractButton>
+#include <QAction>
+#include <QApplication>
+#include <QDeadlineTimer>
+#include <QDialog>
+#include <QDir>
+#include <QImage>
+#include <QLocale>
+#include <QMenu>
+#include <QTabWidget>
+#include <QTextStream>
+#include <QThread>
+
+#include "config/Folders.h"
+#include "dynamics/Console.h"
+#include "dynamics/MosaicInitiator.h"
+#include "ui/AboutWindow.h"
+#include "ui/ConsoleApplication.h"
+#include "ui/FloatingPanel.h"
+#include "ui/MosaicView.h"
+#include "ui/SkyStyle.h"
+#include "ui/TForm1.h"
+
+namespace {
+
+using namespace tesselux;
+
+// Lets the console settle: thumbnails arrive from worker threads.
+void Settle(int milliseconds) {
+    const QDeadlineTimer deadline(milliseconds);
+    while (!deadline.hasExpired()) {
+        QApplication::processEvents(QEventLoop::AllEvents, 50);
+        QThread::msleep(20);
+    }
+}
+
+bool Save(const QImage& image, const QDir& folder, const QString& name) {
+    const QString path = folder.filePath(name + QStringLiteral(".png"));
+    if (!image.save(path)) {
+        QTextStream(stderr) << "Cannot write " << path << "\n";
+        return false;
+    }
+    QTextStream(stdout) << path << "\n";
+    return true;
+}
+
+bool Grab(QWidget& widget, const QDir& folder, const QString& name) {
+    Settle(300);
+    return Save(widget.grab().toImage(), folder, name);
+}
+
+void ShowPage(TForm1& console, const char* tabsName, const char* page) {
+    auto* tabs = console.findChild<QTabWidget*>(QLatin1String(tabsName));
+    tabs->setCurrentWidget(console.findChild<QWidget*>(QLatin1String(page)));
+}
+
+void ChooseLanguage(ConsoleApplication& program, const std::string& name) {
+    const auto& names = program.core().languages().Names();
+    const auto* menu = program.console().findChild<QMenu*>("Languages1");
+    for (std::size_t n = 0; n < names.size(); ++n) {
+        if (names[n] == name) {
+            menu->actions().at(static_cast<int>(n))->trigger();
+        }
+    }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    QApplication application(argc, argv);
+    QApplication::setApplicationName("Tesselux");
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedKingdom));
+    ApplySkyStyle(application);
+    if (argc < 2 || qEnvironmentVariableIsEmpty("TESSELUX_WORKSPACE")) {
+        QTextStream(stderr) << "usage: TESSELUX_WORKSPACE=... tesselux_help_screenshots "
+                               "HELP_IMAGES [MORE]\n";
+        return 2;
+    }
+    const QDir help(QString::fromLocal8Bit(argv[1]));
+    const QDir more(argc > 2 ? QString::fromLocal8Bit(argv[2]) : QString());
+    help.mkpath(QStringLiteral("."));
+    if (argc > 2) {
+        more.mkpath(QStringLiteral("."));
+    }
+
+    KnownFolders known = DetectKnownFolders();
+    known.program = TESSELUX_APP_DIR;  // the languages and help of the built program
+    ConsoleApplication program(known);
+    if (!program.Start()) {
+        return 1;
+    }
+    TForm1& console = program.console();
+    while (!program.core().lifecycle().SetupDone) {
+        QApplication::processEvents(QEventLoop::AllEvents, 50);
+    }
+    ChooseLanguage(program, "English");
+    Settle(1500);
+
+    bool ok = Grab(console, help, QStringLiteral("console-start"));
+    ShowPage(console, "PageControl3", "TabSource");
+    ok = Grab(console, help, QStringLiteral("console-sources")) && ok;
+    ShowPage(console, "PageControl3", "TabAdmin");
+    ShowPage(console, "PageControl2", "TabLoc");
+    ok = Grab(console, help, QStringLiteral("console-locations")) && ok;
+    ShowPage(console, "PageControl2", "TabLog");
+    ShowPage(console, "PageControl3", "TabView");
+
+    console.findChild<QAbstractButton*>("InitBtn")->click();
+    ok = Grab(console, help, QStringLiteral("console-mosaic")) && ok;
+    if (argc > 2) {
+        ok = Save(ImageView(program.mosaicView().Snapshot()).copy(), more,
+                  QStringLiteral("demo-mosaic")) &&
+             ok;
+    }
+
+    console.findChild<QAbstractButton*>("MosBtn")->click();
+    ok = Grab(*program.floatingPanel().Window(), help, QStringLiteral("mosaic-settings")) && ok;
+    program.floatingPanel().Window()->close();
+
+    console.findChild<QAction*>("AboutTesselux1")->trigger();
+    auto* about = console.findChild<AboutWindow*>("AboutForm");
+    ok = Grab(*about, help, QStringLiteral("about")) && ok;
+    about->close();
+
+    ChooseLanguage(program, "German");
+    ok = Grab(console, help, QStringLiteral("console-german")) && ok;
+    ChooseLanguage(program, "English");
+    if (argc > 2) {
+        ok = Grab(console, more, QStringLiteral("console-english-again")) && ok;
+    }
+    return ok ? 0 : 1;
+}
