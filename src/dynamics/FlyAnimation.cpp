@@ -2,7 +2,7 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <fstream>
+#include <memory>
 #include <vector>
 
 #include <opencv2/imgcodecs.hpp>
@@ -18,6 +18,7 @@
 #include "engine/JpegFile.h"
 #include "engine/MosaicBuilder.h"
 #include "engine/PictureOps.h"
+#include "engine/SafeWrite.h"
 
 namespace tesselux {
 
@@ -26,30 +27,6 @@ namespace {
 constexpr int kReducedCopyQuality = 92;
 // "Random" in the list of flying paths.
 constexpr int kRandomPath = 3;
-
-// The reduced copy of a booth photo replaces its file in the library; it is
-// written beside it first, so a failed write leaves the photo as it was.
-void ReplaceWithReducedCopy(const std::string& path, const cv::Mat& reduced) {
-    std::vector<std::uint8_t> bytes;
-    if (!cv::imencode(".jpg", reduced, bytes, {cv::IMWRITE_JPEG_QUALITY, kReducedCopyQuality})) {
-        return;
-    }
-    const std::string temporary = path + ".part";
-    {
-        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-        out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-        if (!out.flush()) {
-            std::error_code ignored;
-            std::filesystem::remove(temporary, ignored);
-            return;
-        }
-    }
-    std::error_code error;
-    std::filesystem::rename(temporary, path, error);
-    if (error) {
-        std::filesystem::remove(temporary, error);
-    }
-}
 
 // A library tile read for a fly-out: JPEG at the reduction 1200 pixels
 // allow, like a fly-in photo.
@@ -176,7 +153,18 @@ bool FlyAnimation::PhotoFlyIn() {
     } else {
         photo_ = std::move(prepared);
         if (photo_.WasReduced && values.Flag("SWCopyBooth")) {
-            work_.Run([path, reduced = photo_.Reduced] { ReplaceWithReducedCopy(path, reduced); }, {});
+            // The reduced copy replaces the photo in the library (the original
+            // stays in the copy folder). It is written through a checked
+            // temporary file, in the format its name says.
+            auto problem = std::make_shared<std::string>();
+            work_.Run([path, reduced = photo_.Reduced, problem] {
+                *problem = WritePictureSafely(path, reduced, kReducedCopyQuality);
+            },
+                      [this, problem] {
+                          if (!problem->empty()) {
+                              console_.log().LogEvent("Warning: " + *problem);
+                          }
+                      });
         }
     }
     c.ports().view.SetStatusText(

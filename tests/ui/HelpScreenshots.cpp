@@ -20,6 +20,7 @@
 
 #include "config/Folders.h"
 #include "dynamics/Console.h"
+#include "dynamics/DynamicsController.h"
 #include "dynamics/MosaicInitiator.h"
 #include "ui/AboutWindow.h"
 #include "ui/ConsoleApplication.h"
@@ -118,6 +119,31 @@ int main(int argc, char** argv) {
         ok = Save(ImageView(program.mosaicView().Snapshot()).copy(), more,
                   QStringLiteral("demo-mosaic")) &&
              ok;
+    }
+
+    // The show: a photo on its way into its cell, and the photo list.
+    ControlValues& values = program.core().values();
+    values.SetNumber("BlendBar", 2);
+    values.SetNumber("ShowBar", 2);
+    values.SetNumber("FlyBar", 8);
+    console.findChild<QAbstractButton*>("StartBtn")->click();
+    const QDeadlineTimer flying(20'000);
+    while (program.dynamics().CurrentPhase() != DynamicsController::Phase::Flight &&
+           !flying.hasExpired()) {
+        QApplication::processEvents(QEventLoop::AllEvents, 20);
+    }
+    Settle(1000);
+    ok = Save(console.grab().toImage(), help, QStringLiteral("console-show")) && ok;
+    ShowPage(console, "PageControl3", "TabAdmin");
+    ShowPage(console, "PageControl2", "TabPict");
+    ok = Grab(console, help, QStringLiteral("console-photolist")) && ok;
+    ShowPage(console, "PageControl2", "TabLog");
+    ShowPage(console, "PageControl3", "TabView");
+    console.findChild<QAbstractButton*>("StartBtn")->click();
+    const QDeadlineTimer resting(20'000);
+    while (program.dynamics().CurrentPhase() != DynamicsController::Phase::Idle &&
+           !resting.hasExpired()) {
+        QApplication::processEvents(QEventLoop::AllEvents, 20);
     }
 
     console.findChild<QAbstractButton*>("MosBtn")->click();
