@@ -47,19 +47,22 @@ test: build
 	cd $(BUILD) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure --timeout 600 -j2
 
 # The whole project again with AddressSanitizer and UndefinedBehaviorSanitizer
-# (Debug), every test run there with leak detection. Link-time optimisation
-# makes the linker compare every class across the program: two different
-# classes of one name fail the build (-Werror=odr); global variables defined
-# twice are caught at start-up (detect_odr_violation=2).
+# (Debug), every test run there with leak detection. The objects carry
+# link-time code as well, and the program is linked with link-time
+# optimisation, which compares every class across it: two different classes of
+# one name fail the build (-Werror=odr). The test programs link the ordinary
+# code, which keeps their links quick. Global variables defined twice are
+# caught at start-up (detect_odr_violation=2).
 SAN_BUILD ?= build-sanitize
 SAN_FLAGS = -fsanitize=address,undefined -fno-sanitize-recover=undefined \
-            -fno-omit-frame-pointer -flto=auto -Werror=odr
+            -fno-omit-frame-pointer
 SAN_ENV = ASAN_OPTIONS=detect_leaks=1:detect_odr_violation=2:strict_init_order=1:abort_on_error=0 \
           LSAN_OPTIONS=suppressions=$(abspath .ci/lsan.supp):print_suppressions=0 \
           UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 sanitize-test: deps
 	cmake -S . -B $(SAN_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DTESSELUX_BUILD_BENCH=OFF \
-	  -DCMAKE_CXX_FLAGS="$(SAN_FLAGS)" -DCMAKE_EXE_LINKER_FLAGS="$(SAN_FLAGS)"
+	  -DTESSELUX_ODR_CHECK=ON -DCMAKE_CXX_FLAGS="$(SAN_FLAGS) -flto=auto -ffat-lto-objects -Werror=odr" \
+	  -DCMAKE_EXE_LINKER_FLAGS="$(SAN_FLAGS)"
 	cmake --build $(SAN_BUILD)
 	cd $(SAN_BUILD) && $(SAN_ENV) QT_QPA_PLATFORM=offscreen \
 	  ctest --output-on-failure --timeout 1200 -j2
