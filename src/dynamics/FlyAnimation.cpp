@@ -1,7 +1,9 @@
 #include "dynamics/FlyAnimation.h"
 
 #include <algorithm>
+#include <condition_variable>
 #include <filesystem>
+#include <mutex>
 #include <memory>
 #include <vector>
 
@@ -191,6 +193,7 @@ bool FlyAnimation::PhotoFlyIn() {
     ShowLayer();
     preparingPhoto_ = false;
     PrepareNextPhoto();
+    PrepareNextFlyOut();
     return true;
 }
 
@@ -247,63 +250,22 @@ void FlyAnimation::Land() {
     display_.MosaicChanged(target);
 }
 
-bool FlyAnimation::PhotoFlyOut() {
-    Console& c = console_;
-    const ControlValues& values = c.values();
-    ++c.dynamics().PlacementCounter;
-    SetAlpha(255);
-    layer_.bitmap = cv::Mat();
-
-    const CellGrid& grid = mosaic_.Plan.Grid;
-    const int cells = grid.CellCount();
-    const auto usable = [&](int m) {
-        if (m < 1 || m >= static_cast<int>(mosaic_.PlacedTiles.size())) {
-            return false;
-        }
-        const TPlaced& entry = mosaic_.PlacedTiles[static_cast<size_t>(m)];
-        std::error_code error;
-        return entry.Index >= 1 && entry.Index < static_cast<int>(mosaic_.Plan.CellVisible.size()) &&
-               mosaic_.Plan.CellVisible[static_cast<size_t>(entry.Index)] != 0 && !entry.Tile.empty() &&
-               std::filesystem::is_regular_file(entry.Tile, error);
-    };
-    // Random draws first, as the show always did; when they keep missing,
-    // one sweep from a random entry finds any tile that can fly, or none.
-    int chosen = 0;
-    for (int attempt = 0; attempt < cells && chosen == 0; ++attempt) {
-        const int m = random_.Random(cells) + 1;
-        chosen = usable(m) ? m : 0;
-    }
-    for (int step = 0, first = random_.Random(std::max(1, cells)); step < cells && chosen == 0; ++step) {
-        const int m = (first + step) % cells + 1;
-        chosen = usable(m) ? m : 0;
-    }
-    if (chosen == 0) {
-        return false;
-    }
-    const TPlaced& entry = mosaic_.PlacedTiles[static_cast<size_t>(chosen)];
-    const std::string name = std::filesystem::path(entry.Tile).filename().string();
-    photos_.CountUse(name);
-    c.log().LogEvent(c.texts().Text(112) + ": " + name);
-    const StringGrid& rows = c.photoGrid();
-    c.dynamics().BoothPhotoShown = rows.RowCount() > 2 && rows.Cell(3, 1) == "x";
-    cv::Mat picture = ReadTile(entry.Tile);
+FlyOutPixels PrepareFlyOutTile(const std::string& tile, const PhotoSettings& settings) {
+    FlyOutPixels pixels;
+    cv::Mat picture = ReadTile(tile);
     if (picture.empty()) {
-        return false;
+        return pixels;
     }
-    c.ports().view.SetStatusText(1, " " + std::to_string(c.dynamics().PlacementCounter) + ". " + name);
-    path_.TargetX = grid.ColumnOf(entry.Index) * grid.CellWidth;
-    path_.TargetY = grid.RowOf(entry.Index) * grid.CellHeight;
-    const PhotoSettings settings = CurrentPhotoSettings(c.dynamics().BoothPhotoShown);
     if (settings.Correct) {
         ApplyBoothCorrections(picture, settings.Corrections);
     }
-    const StartTile start = mosaic_.Start;
-    CropToRatio(picture, grid.ShapeRatio);
+    const StartTile start = settings.Start;
+    CropToRatio(picture, settings.ShapeRatio);
     Resample(picture, start.Width, start.Height, ResampleKind::Linear);
     picture = To24Bit(picture);
     cv::Mat framed = picture;
-    const int border = mosaic_.FrameBorder;
-    if (values.Integer("MaskBox") > 0 && settings.FramedPhoto.size() == picture.size()) {
+    const int border = settings.FrameBorder;
+    if (settings.MaskIndex > 0 && settings.FramedPhoto.size() == picture.size()) {
         framed = To24Bit(settings.FramedPhoto);
         const cv::Rect inner = cv::Rect(border + 1, border + 1, start.Width - 2 * border - 2,
                                         start.Height - 2 * border - 2) &
@@ -320,9 +282,123 @@ bool FlyAnimation::PhotoFlyOut() {
         }
         return To32Bit(bitmap);
     };
-    layer_.bitmap = forLayer(picture);
+    pixels.Layer = forLayer(picture);
+    pixels.Framed = forLayer(framed);
+    return pixels;
+}
+
+// A fly-out tile drawn ahead and prepared on a worker.
+struct FlyAnimation::FlyOutAhead {
+    int entry = 0;
+    std::string tile;
+    const void* mosaic = nullptr;  // the mosaic it was drawn from
+    PhotoSettings settings;
+    std::mutex mutex;
+    std::condition_variable ready;
+    bool done = false;
+    FlyOutPixels pixels;
+};
+
+bool FlyAnimation::CanFlyOut(int m) const {
+    if (m < 1 || m >= static_cast<int>(mosaic_.PlacedTiles.size())) {
+        return false;
+    }
+    const TPlaced& entry = mosaic_.PlacedTiles[static_cast<size_t>(m)];
+    std::error_code error;
+    return entry.Index >= 1 && entry.Index < static_cast<int>(mosaic_.Plan.CellVisible.size()) &&
+           mosaic_.Plan.CellVisible[static_cast<size_t>(entry.Index)] != 0 && !entry.Tile.empty() &&
+           std::filesystem::is_regular_file(entry.Tile, error);
+}
+
+int FlyAnimation::DrawFlyOutEntry() {
+    const int cells = mosaic_.Plan.Grid.CellCount();
+    // Random draws first, as the show always did; when they keep missing,
+    // one sweep from a random entry finds any tile that can fly, or none.
+    for (int attempt = 0; attempt < cells; ++attempt) {
+        if (const int m = random_.Random(cells) + 1; CanFlyOut(m)) {
+            return m;
+        }
+    }
+    for (int step = 0, first = random_.Random(std::max(1, cells)); step < cells; ++step) {
+        if (const int m = (first + step) % cells + 1; CanFlyOut(m)) {
+            return m;
+        }
+    }
+    return 0;
+}
+
+void FlyAnimation::PrepareNextFlyOut() {
+    const ControlValues& values = console_.values();
+    flyOutAhead_.reset();
+    if (!values.Flag("CBInvert") || !values.Flag("RBDrawMosaic") || mosaic_.Start.Width <= 0) {
+        return;
+    }
+    const int m = DrawFlyOutEntry();
+    if (m == 0) {
+        return;
+    }
+    auto ahead = std::make_shared<FlyOutAhead>();
+    ahead->entry = m;
+    ahead->tile = mosaic_.PlacedTiles[static_cast<size_t>(m)].Tile;
+    ahead->mosaic = mosaic_.Mosaic.data;
+    const StringGrid& rows = console_.photoGrid();
+    ahead->settings = CurrentPhotoSettings(rows.RowCount() > 2 && rows.Cell(3, 1) == "x");
+    flyOutAhead_ = ahead;
+    work_.Run(
+        [ahead] {
+            FlyOutPixels pixels = PrepareFlyOutTile(ahead->tile, ahead->settings);
+            const std::lock_guard lock(ahead->mutex);
+            ahead->pixels = std::move(pixels);
+            ahead->done = true;
+            ahead->ready.notify_all();
+        },
+        {});
+}
+
+bool FlyAnimation::PhotoFlyOut() {
+    Console& c = console_;
+    const ControlValues& values = c.values();
+    ++c.dynamics().PlacementCounter;
+    SetAlpha(255);
+    layer_.bitmap = cv::Mat();
+
+    const CellGrid& grid = mosaic_.Plan.Grid;
+    std::shared_ptr<FlyOutAhead> ahead = std::exchange(flyOutAhead_, nullptr);
+    const bool drawnAhead = ahead && ahead->mosaic == mosaic_.Mosaic.data && CanFlyOut(ahead->entry) &&
+                            mosaic_.PlacedTiles[static_cast<size_t>(ahead->entry)].Tile == ahead->tile;
+    const int chosen = drawnAhead ? ahead->entry : DrawFlyOutEntry();
+    if (chosen == 0) {
+        return false;
+    }
+    const TPlaced& entry = mosaic_.PlacedTiles[static_cast<size_t>(chosen)];
+    const std::string name = std::filesystem::path(entry.Tile).filename().string();
+    photos_.CountUse(name);
+    c.log().LogEvent(c.texts().Text(112) + ": " + name);
+    const StringGrid& rows = c.photoGrid();
+    c.dynamics().BoothPhotoShown = rows.RowCount() > 2 && rows.Cell(3, 1) == "x";
+    const PhotoSettings settings = CurrentPhotoSettings(c.dynamics().BoothPhotoShown);
+    FlyOutPixels pixels;
+    if (drawnAhead) {
+        std::unique_lock lock(ahead->mutex);
+        ahead->ready.wait(lock, [&] { return ahead->done; });
+        if (ahead->settings.SameAs(settings)) {
+            pixels = std::move(ahead->pixels);
+            ++flyOutsPreparedAhead_;
+        }
+    }
+    if (pixels.Layer.empty()) {
+        pixels = PrepareFlyOutTile(entry.Tile, settings);
+    }
+    if (pixels.Layer.empty()) {
+        return false;
+    }
+    c.ports().view.SetStatusText(1, " " + std::to_string(c.dynamics().PlacementCounter) + ". " + name);
+    path_.TargetX = grid.ColumnOf(entry.Index) * grid.CellWidth;
+    path_.TargetY = grid.RowOf(entry.Index) * grid.CellHeight;
+    const StartTile start = mosaic_.Start;
+    layer_.bitmap = pixels.Layer;
     layer_.opaque = true;
-    flyOutFramed_ = forLayer(framed);
+    flyOutFramed_ = pixels.Framed;
     ++layer_.revision;
     layer_.rect = cv::Rect2d(path_.TargetX, path_.TargetY, grid.CellWidth, grid.CellHeight);
     path_.StartX = Round((grid.MosaicWidth - start.Width) / 2.0);
@@ -331,6 +407,7 @@ bool FlyAnimation::PhotoFlyOut() {
     UpdateLabels(values, c.texts(), c.ports().view);
     layer_.visible = true;
     ShowLayer();
+    PrepareNextFlyOut();
     return true;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include <opencv2/core.hpp>
@@ -23,6 +24,16 @@ struct MosaicState;
 // layer's rectangle and master alpha; the pixels are prepared once per
 // placement, ahead of it where possible. The controller times the phases and
 // asks for each frame with the time elapsed since the phase began.
+// A fly-out tile ready to fly: at start size (at most a screen's size),
+// plain and framed, 32-bit opaque.
+struct FlyOutPixels {
+    cv::Mat Layer;
+    cv::Mat Framed;
+};
+
+// Reads a library tile and prepares it for a fly-out. Safe on any thread.
+FlyOutPixels PrepareFlyOutTile(const std::string& tile, const PhotoSettings& settings);
+
 class FlyAnimation {
 public:
     FlyAnimation(Console& console, MosaicState& mosaic, MosaicDisplay& display, PhotoList& photos,
@@ -57,9 +68,18 @@ public:
     const FlightPath& Path() const { return path_; }
     const PhotoLayer& Layer() const { return layer_; }
     const PhotoPrefetch& Prefetch() const { return prefetch_; }
+    // Fly-outs whose tile was drawn and prepared ahead.
+    int FlyOutsPreparedAhead() const { return flyOutsPreparedAhead_; }
 
 private:
+    struct FlyOutAhead;
+
     PhotoSettings CurrentPhotoSettings(bool boothPhoto) const;
+    bool CanFlyOut(int entry) const;
+    int DrawFlyOutEntry();
+    // While "Revert flying path" is ticked, draws the next fly-out's tile and
+    // prepares it on a worker.
+    void PrepareNextFlyOut();
     void ChoosePath(bool drawWobble);
     void Land();
     void ShowLayer();
@@ -78,6 +98,8 @@ private:
     FlightPath path_;
     PreparedPhoto photo_;        // the photo of the current (or last) fly-in
     cv::Mat flyOutFramed_;       // a fly-out tile as shown after its flight
+    std::shared_ptr<FlyOutAhead> flyOutAhead_;
+    int flyOutsPreparedAhead_ = 0;
     bool preparingPhoto_ = false;
     int masterAlpha_ = 0;
 };

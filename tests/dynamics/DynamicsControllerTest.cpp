@@ -260,6 +260,10 @@ TEST_F(DynamicsControllerTest, AFlyOutLeavesTheMosaicAsItWasAndFadesAway) {
     EXPECT_EQ(ChangedCells(), 0);
     EXPECT_EQ(cv::norm(before, initiator.mosaic().Mosaic, cv::NORM_INF), 0.0);
     EXPECT_NE(console.log().Lines().back().find("New picture triggered: pic"), std::string::npos);
+
+    // The next fly-out's tile was drawn and prepared while this one flew.
+    RunUntil(Phase::FlightOut);
+    EXPECT_EQ(controller.animation().FlyOutsPreparedAhead(), 1);
 }
 
 TEST_F(DynamicsControllerTest, WithoutAnyPhotoFileTheCycleHaltsUntilReset) {
