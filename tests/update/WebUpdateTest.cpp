@@ -3,10 +3,12 @@
 #include <filesystem>
 #include <optional>
 
+#include <QAction>
 #include <QCryptographicHash>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLabel>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QTcpServer>
 #include <QTest>
@@ -15,7 +17,9 @@
 #include "common/fakes/ScriptedDialogs.h"
 #include "common/fakes/VirtualTimers.h"
 #include "config/InterfaceTexts.h"
+#include "dynamics/Console.h"
 #include "support/TempFolder.h"
+#include "ui/UiHelpers.h"
 #include "ui/WebUpdateWindow.h"
 #include "update/UpdateDocument.h"
 #include "update/WebUpdate.h"
@@ -426,6 +430,50 @@ private slots:
         QVERIFY(check.Warnings().empty());
         QTRY_VERIFY(window.isNull());  // closed and gone
         QVERIFY(FolderEntries(check.folder.path()).isEmpty());
+    }
+
+    // The console reads the address from the settings file and trusts only
+    // the system's certificate authorities, which do not know the test's.
+    void consoleTakesTheAddressFromTheSettings() {
+        LoopbackHttpsServer server;
+        server.Serve(
+            "/update.json",
+            Response::Body(Document({{"version", "9.0.0.0"}, {"url", server.Url("/u.zip")}})));
+        QTemporaryDir dir;
+        const KnownFolders known = SmallWorkspace(dir);
+        const QString settingsPath = dir.path() + "/ws/Settings/Tesselux.ini";
+        QFile settings(settingsPath);
+        QVERIFY(settings.open(QIODevice::ReadWrite));
+        QString text = QString::fromUtf8(settings.readAll());
+        text.replace("[Settings]\n",
+                     "[Settings]\nUpdate address=" + server.Url("/update.json") + "\n");
+        settings.resize(0);
+        settings.write(text.toUtf8());
+        settings.close();
+        ConsoleApplication program(known);
+        QVERIFY(program.Start());
+        QTRY_VERIFY(program.core().lifecycle().SetupDone);
+        auto* menuItem = program.console().findChild<QAction*>("Webupdate1");
+        QVERIFY(menuItem->isEnabled());
+
+        QStringList messages;
+        const auto answer = [&messages](QMessageBox& box) {
+            messages << box.text();
+            box.accept();
+        };
+        WhenShown<QMessageBox>(answer);
+        menuItem->trigger();
+        QTRY_COMPARE(messages.size(), 1);
+        QVERIFY2(messages[0].contains("cannot be trusted"), qPrintable(messages[0]));
+        QTRY_VERIFY(!program.console().findChild<WebUpdateWindow*>());
+        QCOMPARE(server.Requests().size(), 0);  // refused before any request
+
+        program.core().values().SetText("UpdateAddress", "");
+        WhenShown<QMessageBox>(answer);
+        menuItem->trigger();
+        QTRY_COMPARE(messages.size(), 2);
+        QVERIFY(messages[1].startsWith("No update address is set"));
+        QVERIFY(messages[1].contains(settingsPath));
     }
 };
 
