@@ -109,6 +109,8 @@ const std::vector<ControlDefinition>& ConsoleControlTable() {
         {"Commercials", K::Text, 0, 0, 0},
         {"Skin", K::Integer, -2147483648.0, 2147483647.0, 4},
         {"Sourceview", K::Flag, 0, 1, 1},
+        // Where Tools > "Web update" reads the update document; empty: nowhere.
+        {"UpdateAddress", K::Text, 0, 0, 0},
     };
     return table;
 }

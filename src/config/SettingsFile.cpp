@@ -49,6 +49,7 @@ const std::vector<Entry>& ReadTable() {
         {"Settings", "Framerate", "RateBox", F::Real, F::Real},
         {"Settings", "Skin", "Skin", F::Integer, F::Integer},
         {"Settings", "Sourceview", "Sourceview", F::Flag, F::Flag},
+        {"Settings", "Update address", "UpdateAddress", F::Text, F::Text},
         {"Colours", "Brightness", "BrightBar", F::Integer, F::Integer},
         {"Colours", "Contrast", "ContrastBar", F::Integer, F::Integer},
         {"Colours", "Saturation", "SaturationBar", F::Integer, F::Integer},
@@ -112,7 +113,7 @@ const std::vector<const char*>& WriteOrder() {
     static const std::vector<const char*> order = {
         "SWCopyBooth", "BoothFolder", "LibraryFolder", "VideoFolder", "SourceFolder", "CopyFolder",
         "RecordingFolder", "SWMute", "Language", "CodecBox", "RecordName", "RateBox", "Skin",
-        "Sourceview",
+        "Sourceview", "UpdateAddress",
         // Colours, Transition as read.
         "BrightBar", "ContrastBar", "SaturationBar", "RedBar", "GreenBar", "BlueBar",
         "PictTransInBox", "PictTransOutBox", "VideoTransInBox", "VideoTransOutBox", "VidFadeIn",

@@ -34,6 +34,8 @@
 #include "ui/QtUrlOpener.h"
 #include "ui/TForm1.h"
 #include "ui/TForm2.h"
+#include "ui/WebUpdateWindow.h"
+#include "update/WebUpdate.h"
 
 namespace tesselux {
 
@@ -89,6 +91,7 @@ ConsoleApplication::ConsoleApplication(KnownFolders known, std::unique_ptr<UrlOp
     urls_ = urls ? std::move(urls) : std::make_unique<QtUrlOpener>();
     floatingPanel_ =
         std::make_unique<FloatingPanel>(*console_, console_->MosaicSettings(), core_->lifecycle());
+    webUpdate_ = std::make_unique<WebUpdate>(*dialogs_, *timers_, core_->texts());
     ConnectMosaicHandlers();
     // The colour sample shows the viewer's background colour and opens the
     // colour dialog when pressed.
@@ -159,7 +162,10 @@ void ConsoleApplication::ReportSaved(int key, const std::string& path) {
     core_->ports().view.SetStatusText(1, line);
 }
 
-ConsoleApplication::~ConsoleApplication() { core_->log().SetListener(nullptr); }
+ConsoleApplication::~ConsoleApplication() {
+    core_->log().SetListener(nullptr);
+    delete webUpdateWindow_.data();  // it follows the check, which goes first
+}
 
 void ConsoleApplication::ConnectActions() {
     ConsoleActions actions;
@@ -199,6 +205,20 @@ void ConsoleApplication::ConnectActions() {
                                core.scale());
     };
     actions.onContactInformation = actions.onAbout;
+    actions.onWebUpdate = [this, &core] {
+        if (webUpdateWindow_) {
+            webUpdateWindow_->raise();
+            webUpdateWindow_->activateWindow();
+            return;
+        }
+        WebUpdateSettings settings;
+        settings.address = core.values().Text("UpdateAddress");
+        settings.currentVersion = TESSELUX_VERSION;
+        settings.saveFolder = core.folders().DocumentsFolder;
+        settings.settingsFile = core.folders().SettingsFile;
+        webUpdateWindow_ = WebUpdateWindow::ShowWebUpdate(console_.get(), *webUpdate_, core.texts(),
+                                                          core.scale(), std::move(settings));
+    };
     actions.onOpenProject = [&core] { core.projects().OpenProject(); };
     actions.onButton = [&core, &initiator](const std::string& control) {
         SourceLists& lists = core.sourceLists();

@@ -2,6 +2,8 @@
 
 #include <memory>
 
+#include <QPointer>
+
 #include "common/Clock.h"
 #include "common/UrlOpener.h"
 #include "config/Folders.h"
@@ -23,6 +25,8 @@ class QtDialogs;
 class QtTimers;
 class TForm1;
 class TForm2;
+class WebUpdate;
+class WebUpdateWindow;
 
 // The composition of the running program: the two windows, the Qt side of
 // the ports, the headless console, and the wiring of the operator's actions
@@ -74,6 +78,8 @@ private:
     std::unique_ptr<DynamicsController> controller_;
     std::unique_ptr<UrlOpener> urls_;
     std::unique_ptr<FloatingPanel> floatingPanel_;
+    std::unique_ptr<WebUpdate> webUpdate_;
+    QPointer<WebUpdateWindow> webUpdateWindow_;
 };
 
 }  // namespace tesselux

@@ -22,7 +22,6 @@ constexpr PendingControl kPendingControls[] = {
     {"ForceCinemaBtn", "the cinema animation"},
     {"CamGroup", "the camera"},
     {"ResetFilterBtn", "the booth colour corrections"},
-    {"Webupdate1", "the web update"},
 };
 
 }  // namespace

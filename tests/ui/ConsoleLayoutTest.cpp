@@ -109,7 +109,7 @@ bool IsPlainValue(std::string_view name) {
     static const std::string_view kValues[] = {"SourceFolder", "LibraryFolder", "BoothFolder",
                                                "VideoFolder",  "CopyFolder",    "RecordingFolder",
                                                "Language",     "Sources",       "Commercials",
-                                               "Skin",         "Sourceview"};
+                                               "Skin",         "Sourceview",    "UpdateAddress"};
     return std::find(std::begin(kValues), std::end(kValues), name) != std::end(kValues);
 }
 

@@ -32,11 +32,13 @@ std::optional<std::string> ScriptedDialogs::InputText(const std::string& caption
 
 std::optional<FileChoice> ScriptedDialogs::ChooseOpenFile(const FileDialogRequest& request) {
     shown_.push_back({"open-file", request.title});
+    lastFileRequest_ = request;
     return Pop(files_, std::optional<FileChoice>{});
 }
 
 std::optional<FileChoice> ScriptedDialogs::ChooseSaveFile(const FileDialogRequest& request) {
     shown_.push_back({"save-file", request.title});
+    lastFileRequest_ = request;
     return Pop(files_, std::optional<FileChoice>{});
 }
 

@@ -28,6 +28,8 @@ public:
     // Texts of the dialogs of one kind, in order.
     std::vector<std::string> Texts(const std::string& kind) const;
     void Clear() { shown_.clear(); }
+    // The last file dialog asked for (proposed name, filters).
+    const FileDialogRequest& LastFileRequest() const { return lastFileRequest_; }
 
     void Information(const std::string& text) override;
     void Warning(const std::string& text) override;
@@ -53,6 +55,7 @@ private:
     }
 
     std::vector<Shown> shown_;
+    FileDialogRequest lastFileRequest_;
     std::deque<bool> confirms_;
     std::deque<std::optional<std::string>> inputs_;
     std::deque<std::optional<FileChoice>> files_;
