@@ -1,7 +1,6 @@
 #include "ui/TForm2.h"
 
 #include <QBoxLayout>
-#include <QGuiApplication>
 #include <QScreen>
 #include <QWindow>
 
@@ -39,10 +38,17 @@ void TForm2::TakeView(QWidget& view) {
 }
 
 QScreen* TForm2::CurrentScreen() const {
-    if (QScreen* under = QGuiApplication::screenAt(geometry().center())) {
-        return under;
+    // Screens of one desktop tell apart by position (the operator may have
+    // dragged the window across); separate X screens share coordinates, so
+    // there the window's own screen counts.
+    QScreen* own = screen();
+    const QPoint centre = geometry().center();
+    for (QScreen* sibling : own->virtualSiblings()) {
+        if (sibling->geometry().contains(centre)) {
+            return sibling;
+        }
     }
-    return screen();
+    return own;
 }
 
 void TForm2::TakeScreen(QScreen& target) {
