@@ -91,7 +91,7 @@ private slots:
         QVERIFY(!viewer.isVisible());
         QCOMPARE(view.window(), &program->console());
         QCOMPARE(ButtonText(*program), QString("Detach Viewer"));
-        const QIcon detachIcon = button.icon();
+        const QImage detachPicture = button.icon().pixmap(40).toImage();
 
         button.click();
         QVERIFY(viewer.isVisible());
@@ -100,7 +100,7 @@ private slots:
         QCOMPARE(view.size(), viewer.size());
         QVERIFY(!ViewerTabShown(*program));
         QCOMPARE(ButtonText(*program), QString("Attach Viewer"));
-        QVERIFY(button.icon().cacheKey() != detachIcon.cacheKey());
+        QVERIFY(button.icon().pixmap(40).toImage() != detachPicture);
         // The window as it first opens: its caption and size, centred on the
         // console, on top, a close box only, a top-level window of its own.
         QCOMPARE(viewer.windowTitle(), QString("Tesselux Viewer"));
@@ -141,7 +141,7 @@ private slots:
         QVERIFY(ViewerTabShown(*program));
         QCOMPARE(program->console().Pages().currentWidget()->objectName(), QString("TabView"));
         QCOMPARE(ButtonText(*program), QString("Detach Viewer"));
-        QCOMPARE(button.icon().cacheKey() == detachIcon.cacheKey(), false);  // a fresh picture
+        QCOMPARE(button.icon().pixmap(40).toImage(), detachPicture);
         QCOMPARE(program->viewerWindow().place(), ViewerWindow::Place::Attached);
     }
 
