@@ -2,10 +2,10 @@
 // taken from the real program under a virtual X server with two screens
 // (scripts/viewer-screenshots):
 //   TESSELUX_WORKSPACE=... tesselux_viewer_screenshots OUT_FOLDER [HOLD_SECONDS]
-// Builds the mosaic, sends the viewer to the second screen, detaches it,
-// ticks "Borderless" and "Full screen", starts the show, and once a photo is
-// in flight saves what each screen shows. It then prints "ready" and keeps
-// the show running for HOLD_SECONDS, so a screen grab from outside sees it.
+// Builds the mosaic, starts the show, and while a photo is in flight sends
+// the viewer to the second screen, detaches it and ticks "Borderless" and
+// "Full screen"; at the next flight it saves what each screen shows. It then prints "ready" and
+// keeps the show running for HOLD_SECONDS, so a screen grab from outside sees it.
 #include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
@@ -101,25 +101,30 @@ int main(int argc, char** argv) {
     Control<QAbstractButton>(program, "InitBtn").click();
     Settle(500);
 
-    // The projector is the second screen.
-    program.console().findChild<QMenu*>("ViewerScreen1")->actions().at(1)->trigger();
-    Control<QAbstractButton>(program, "ShowBtn").click();
-    Settle(500);
-    bool ok = SaveScreens(out, QStringLiteral("detached"));
-    Control<QCheckBox>(program, "CBBorder").click();
-    Control<QCheckBox>(program, "CBFull").click();
-
     ControlValues& values = program.core().values();
     values.SetNumber("BlendBar", 2);
     values.SetNumber("ShowBar", 2);
     values.SetNumber("FlyBar", 8);
     values.SetNumber("SleepBar", 2);
+    const auto waitForFlight = [&program] {
+        const QDeadlineTimer flying(30'000);
+        while (program.dynamics().CurrentPhase() != DynamicsController::Phase::Flight &&
+               !flying.hasExpired()) {
+            QApplication::processEvents(QEventLoop::AllEvents, 20);
+        }
+    };
+    // The view moves while a photo is in flight: the show must go on.
     Control<QAbstractButton>(program, "StartBtn").click();
-    const QDeadlineTimer flying(30'000);
-    while (program.dynamics().CurrentPhase() != DynamicsController::Phase::Flight &&
-           !flying.hasExpired()) {
-        QApplication::processEvents(QEventLoop::AllEvents, 20);
-    }
+    waitForFlight();
+    log << "moving during a flight: " << Control<QLabel>(program, "ReplaceLbl").text() << "\n";
+    // The projector is the second screen.
+    program.console().findChild<QMenu*>("ViewerScreen1")->actions().at(1)->trigger();
+    Control<QAbstractButton>(program, "ShowBtn").click();
+    Settle(300);
+    bool ok = SaveScreens(out, QStringLiteral("detached"));
+    Control<QCheckBox>(program, "CBBorder").click();
+    Control<QCheckBox>(program, "CBFull").click();
+    waitForFlight();
     Settle(1000);
     TForm2& viewer = program.viewer();
     log << "viewer " << Rect(viewer.frameGeometry()) << " on " << viewer.CurrentScreen()->name()
