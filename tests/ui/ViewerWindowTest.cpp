@@ -158,9 +158,11 @@ private slots:
         full.click();
         QVERIFY(full.isChecked());
         button.click();
+        // Opened as it first was: normal-sized, sizeable.
         QCOMPARE(viewer.size(), QSize(TForm2::kClientWidth, TForm2::kClientHeight));
-        QVERIFY(!viewer.isFullScreen());
+        QVERIFY(!viewer.isFullScreen() && !viewer.isMaximized());
         QVERIFY(!Frameless(viewer));
+        QVERIFY(!FixedSize(viewer));
 
         border.click();
         QVERIFY(Frameless(viewer));
