@@ -15,9 +15,13 @@
 #include <QLabel>
 #include <QLocale>
 #include <QMenu>
+#include <QMessageBox>
 #include <QScreen>
 #include <QTextStream>
 #include <QThread>
+#include <QTimer>
+
+#include <functional>
 
 #include "config/ControlValues.h"
 #include "config/Folders.h"
@@ -133,5 +137,26 @@ int main(int argc, char** argv) {
     log << "ready" << Qt::endl;
     Settle(hold * 1000);
     log << Control<QLabel>(program, "ReplaceLbl").text() << "\n";
+
+    // Closing the console ends the program, though the viewer is still up.
+    const std::function<void()> answerYes = [&answerYes] {
+        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+            box->button(QMessageBox::Yes)->click();
+        } else {
+            QTimer::singleShot(50, answerYes);
+        }
+    };
+    QTimer::singleShot(0, [&program, &answerYes] {
+        answerYes();
+        program.console().close();
+    });
+    QTimer::singleShot(15'000, [] {
+        QTextStream(stderr) << "the program did not end with the console\n";
+        QCoreApplication::exit(3);
+    });
+    if (QApplication::exec() != 0) {
+        return 1;
+    }
+    log << "ended with the console\n";
     return ok ? 0 : 1;
 }
