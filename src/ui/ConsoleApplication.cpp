@@ -1,5 +1,6 @@
 #include "ui/ConsoleApplication.h"
 
+#include <QCheckBox>
 #include <QColor>
 #include <QCoreApplication>
 #include <QEvent>
@@ -17,6 +18,7 @@
 #include "dynamics/Lifecycle.h"
 #include "dynamics/MosaicInitiator.h"
 #include "dynamics/SaveMosaic.h"
+#include "dynamics/ViewerWindow.h"
 #include "engine/GrayEngine.h"
 #include "ui/AboutWindow.h"
 #include "ui/ControlBinding.h"
@@ -32,6 +34,7 @@
 #include "ui/QtDialogs.h"
 #include "ui/QtTimers.h"
 #include "ui/QtUrlOpener.h"
+#include "ui/QtViewerHost.h"
 #include "ui/TForm1.h"
 #include "ui/TForm2.h"
 #include "ui/WebUpdateWindow.h"
@@ -93,6 +96,7 @@ ConsoleApplication::ConsoleApplication(KnownFolders known, std::unique_ptr<UrlOp
         std::make_unique<FloatingPanel>(*console_, console_->MosaicSettings(), core_->lifecycle());
     webUpdate_ = std::make_unique<WebUpdate>(*dialogs_, *timers_, core_->texts());
     ConnectMosaicHandlers();
+    ConnectViewerWindow();
     // The colour sample shows the viewer's background colour and opens the
     // colour dialog when pressed.
     if (auto* sample = console_->findChild<QLabel*>("BackCol")) {
@@ -153,7 +157,30 @@ void ConsoleApplication::ConnectMosaicHandlers() {
     core_->languageApplied = [this, showHint] {
         initiator_->ShapeBarChange();
         showHint();
+        viewerWindow_->LanguageApplied();
     };
+}
+
+void ConsoleApplication::ConnectViewerWindow() {
+    // Owned by the console window.
+    auto* host = new QtViewerHost(*console_, *viewer_, *mosaicView_);
+    viewerWindow_ = std::make_unique<ViewerWindow>(*core_, *host);
+    core_->values().AddListener([this](const std::string& name) {
+        if (name == "BackCol") {
+            viewerWindow_->BackgroundChanged();
+        }
+    });
+    auto* border = console_->findChild<QCheckBox*>("CBBorder");
+    auto* full = console_->findChild<QCheckBox*>("CBFull");
+    if (border == nullptr || full == nullptr) {
+        return;
+    }
+    // Only the operator's clicks apply the ticks.
+    for (QCheckBox* box : {border, full}) {
+        QObject::connect(box, &QCheckBox::clicked, console_.get(), [this, border, full] {
+            viewerWindow_->SetViewerWindow_2(border->isChecked(), full->isChecked());
+        });
+    }
 }
 
 void ConsoleApplication::ReportSaved(int key, const std::string& path) {
@@ -197,6 +224,9 @@ void ConsoleApplication::ConnectActions() {
         }
     };
     actions.onShowControls = [this] { floatingPanel_->ShowAdmin(); };
+    ViewerWindow& viewer = *viewerWindow_;
+    actions.onDetachViewer = [&viewer] { viewer.DetachViewer(); };
+    actions.onStayOnTop = [&viewer](bool checked) { viewer.StayOnTop(checked); };
     UrlOpener& urls = *urls_;
     actions.onHelp = [&core, &urls] { ShowHelp(core, urls); };
     actions.onOnlineHelp = actions.onHelp;  // the same page, wherever it is read
@@ -290,6 +320,7 @@ bool ConsoleApplication::Start() {
     QTimer::singleShot(0, console_.get(), [this] {
         lifecycle_->FormActivate();
         initiator_->ShapeBarChange();
+        viewerWindow_->ConsoleShown();
     });
     return true;
 }

@@ -27,6 +27,7 @@ class TForm1;
 class TForm2;
 class WebUpdate;
 class WebUpdateWindow;
+class ViewerWindow;
 
 // The composition of the running program: the two windows, the Qt side of
 // the ports, the headless console, and the wiring of the operator's actions
@@ -53,10 +54,12 @@ public:
     MosaicView& mosaicView() { return *mosaicView_; }
     DynamicsController& dynamics() { return *controller_; }
     FloatingPanel& floatingPanel() { return *floatingPanel_; }
+    ViewerWindow& viewerWindow() { return *viewerWindow_; }
 
 private:
     void ConnectActions();
     void ConnectMosaicHandlers();
+    void ConnectViewerWindow();
     // Says where a saved file went: a log line and the status bar.
     void ReportSaved(int key, const std::string& path);
 
@@ -80,6 +83,8 @@ private:
     std::unique_ptr<FloatingPanel> floatingPanel_;
     std::unique_ptr<WebUpdate> webUpdate_;
     QPointer<WebUpdateWindow> webUpdateWindow_;
+    // Its Qt side belongs to the console window, which outlives it.
+    std::unique_ptr<ViewerWindow> viewerWindow_;
 };
 
 }  // namespace tesselux

@@ -28,15 +28,28 @@ void DrawControls(QPainter& p) {
     }
 }
 
-void DrawDetach(QPainter& p) {
+// A window outline, leaving the accent pen set for the arrow over it.
+void DrawWindowOutline(QPainter& p) {
     p.setPen(QPen(kInk, 3, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
     p.setBrush(Qt::NoBrush);
     p.drawRoundedRect(QRectF(6, 14, 28, 26), 3, 3);
     p.drawLine(QPointF(6, 21), QPointF(34, 21));
     p.setPen(QPen(kAccent, 3.5, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+}
+
+void DrawDetach(QPainter& p) {
+    DrawWindowOutline(p);
     p.drawLine(QPointF(24, 24), QPointF(42, 6));
     p.drawLine(QPointF(30, 6), QPointF(42, 6));
     p.drawLine(QPointF(42, 6), QPointF(42, 18));
+}
+
+// The window with an arrow pointing back into it.
+void DrawAttach(QPainter& p) {
+    DrawWindowOutline(p);
+    p.drawLine(QPointF(42, 6), QPointF(22, 26));
+    p.drawLine(QPointF(22, 26), QPointF(22, 15));
+    p.drawLine(QPointF(22, 26), QPointF(33, 26));
 }
 
 void DrawStart(QPainter& p) {
@@ -83,6 +96,9 @@ QIcon Large(Glyph glyph) {
             break;
         case Glyph::kDetach:
             DrawDetach(painter);
+            break;
+        case Glyph::kAttach:
+            DrawAttach(painter);
             break;
         case Glyph::kStart:
             DrawStart(painter);

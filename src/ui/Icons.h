@@ -7,7 +7,7 @@
 // files.
 namespace tesselux::icons {
 
-enum class Glyph { kControls, kDetach, kStart, kInitiate, kRecord };
+enum class Glyph { kControls, kDetach, kAttach, kStart, kInitiate, kRecord };
 
 QIcon Large(Glyph glyph);
 // The three-part picture of the preview player: stop, play, pause.

@@ -13,8 +13,6 @@ namespace {
 constexpr char kPending[] = "pendingFeature";
 
 constexpr PendingControl kPendingControls[] = {
-    {"ShowBtn", "the viewer window"},
-    {"CBStay", "the viewer window"},
     {"RecordBtn", "recording"},
     {"ManualBtn", "recording"},
     {"AutoBox", "recording"},

@@ -1,16 +1,28 @@
 #include "ui/TForm2.h"
 
 #include <QBoxLayout>
+#include <QScreen>
+#include <QWindow>
 
 namespace tesselux {
 
-TForm2::TForm2(QWidget* parent)
-    : QWidget(parent, Qt::Window | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
-                          Qt::WindowStaysOnTopHint | Qt::CustomizeWindowHint) {
+namespace {
+
+Qt::WindowFlags FlagsFor(ViewerBorder border) {
+    const Qt::WindowFlags always = Qt::Window | Qt::WindowStaysOnTopHint;
+    if (border == ViewerBorder::None) {
+        return always | Qt::FramelessWindowHint;
+    }
+    // A caption with the close box and nothing else.
+    return always | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint;
+}
+
+}  // namespace
+
+TForm2::TForm2(QWidget* parent) : QWidget(parent, FlagsFor(ViewerBorder::Sizeable)) {
     setObjectName("TForm2");
     setWindowTitle("Tesselux Viewer");
     resize(kClientWidth, kClientHeight);
-    // A view moved in here fills the whole client area.
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
@@ -18,6 +30,90 @@ TForm2::TForm2(QWidget* parent)
     QPalette pal = palette();
     pal.setColor(QPalette::Window, Qt::black);
     setPalette(pal);
+}
+
+void TForm2::TakeView(QWidget& view) {
+    layout()->addWidget(&view);
+    view.show();
+}
+
+QScreen* TForm2::CurrentScreen() const {
+    // Screens of one desktop tell apart by position (the operator may have
+    // dragged the window across); separate X screens share coordinates, so
+    // there the window's own screen counts.
+    QScreen* own = screen();
+    const QPoint centre = geometry().center();
+    for (QScreen* sibling : own->virtualSiblings()) {
+        if (sibling->geometry().contains(centre)) {
+            return sibling;
+        }
+    }
+    return own;
+}
+
+void TForm2::TakeScreen(QScreen& target) {
+    if (windowHandle() == nullptr) {
+        create();
+    }
+    windowHandle()->setScreen(&target);
+}
+
+void TForm2::FixSize(bool fixed) {
+    if (fixed) {
+        setFixedSize(normal_.size());
+    } else {
+        setMinimumSize(0, 0);
+        setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+    }
+}
+
+void TForm2::ApplyFrame(const ViewerFrame& frame) {
+    const bool wasVisible = isVisible();
+    QScreen* target = CurrentScreen();
+    if (!frame_.maximised) {
+        normal_ = geometry();
+    }
+    frame_ = frame;
+    if (windowFlags() != FlagsFor(frame.border)) {
+        setWindowFlags(FlagsFor(frame.border));  // hides the window
+    }
+    if (frame.maximised && frame.border == ViewerBorder::None) {
+        // Full screen on the screen the window is on: placed there by hand
+        // too, since without a window manager nobody else would.
+        FixSize(false);
+        TakeScreen(*target);
+        setGeometry(target->geometry());
+        setWindowState(Qt::WindowFullScreen);
+    } else if (frame.maximised) {
+        FixSize(false);
+        TakeScreen(*target);
+        setWindowState(Qt::WindowMaximized);
+    } else {
+        setWindowState(Qt::WindowNoState);
+        setGeometry(normal_);
+        FixSize(frame.border == ViewerBorder::Single);
+    }
+    if (wasVisible) {
+        show();
+    }
+}
+
+void TForm2::PlaceOn(QScreen& target) {
+    if (!frame_.maximised) {
+        normal_ = geometry();
+    }
+    normal_.moveCenter(target.availableGeometry().center());
+    TakeScreen(target);
+    if (frame_.maximised && frame_.border == ViewerBorder::None) {
+        setGeometry(target.geometry());
+    } else if (frame_.maximised) {
+        // A window manager maximises on the screen the window stands on.
+        setWindowState(Qt::WindowNoState);
+        setGeometry(normal_);
+        setWindowState(Qt::WindowMaximized);
+    } else {
+        setGeometry(normal_);
+    }
 }
 
 }  // namespace tesselux

@@ -1,11 +1,18 @@
 #pragma once
 
+#include <QRect>
 #include <QWidget>
+
+#include "dynamics/ViewerWindow.h"
+
+class QScreen;
 
 namespace tesselux {
 
 // The audience window. It has no controls of its own: the console moves its
-// mosaic view in here to show it on a second screen, and back again.
+// mosaic view in here to show it on a second screen, and back again. It is a
+// top-level window of its own (its own taskbar entry), always on top, with
+// only a close box; the close box hides it.
 class TForm2 final : public QWidget {
     Q_OBJECT
 
@@ -14,6 +21,26 @@ public:
     static constexpr int kClientHeight = 562;
 
     explicit TForm2(QWidget* parent = nullptr);
+
+    // The view fills the whole client area.
+    void TakeView(QWidget& view);
+    // Border and size, on the screen the window is on. Without a border,
+    // maximised covers that whole screen.
+    void ApplyFrame(const ViewerFrame& frame);
+    const ViewerFrame& Frame() const { return frame_; }
+    // Moves the window to `screen`: covering it when full screen, otherwise
+    // centred on it. Also while hidden, for the next detach.
+    void PlaceOn(QScreen& screen);
+    // The screen the window is on, or will open on.
+    QScreen* CurrentScreen() const;
+
+private:
+    void TakeScreen(QScreen& screen);
+    void FixSize(bool fixed);
+
+    ViewerFrame frame_;
+    // Where the window stands when it is neither maximised nor full screen.
+    QRect normal_;
 };
 
 }  // namespace tesselux

@@ -122,7 +122,8 @@ QString VisibleState(ConsoleApplication& program, const QStringList& opened) {
     }
     for (const QWidget* window : QApplication::topLevelWidgets()) {
         if (window->isVisible()) {
-            state << window->objectName();
+            // Its flags too: staying on top is what the operator notices.
+            state << window->objectName() << QString::number(window->windowFlags().toInt());
         }
     }
     state << QString::number(core.log().Lines().size()) << opened;

@@ -1,0 +1,129 @@
+#include "ui/QtViewerHost.h"
+
+#include <QAbstractButton>
+#include <QAction>
+#include <QActionGroup>
+#include <QGuiApplication>
+#include <QLayout>
+#include <QMenu>
+#include <QScreen>
+
+#include "ui/Icons.h"
+#include "ui/MosaicView.h"
+#include "ui/TForm1.h"
+#include "ui/TForm2.h"
+
+namespace tesselux {
+
+namespace {
+
+void Fill(QWidget& widget, const QColor& colour) {
+    widget.setAutoFillBackground(true);
+    QPalette pal = widget.palette();
+    pal.setColor(QPalette::Window, colour);
+    widget.setPalette(pal);
+}
+
+}  // namespace
+
+QtViewerHost::QtViewerHost(TForm1& console, TForm2& viewer, MosaicView& view)
+    : QObject(&console), console_(console), viewer_(viewer), view_(view) {
+    panel_ = console.findChild<QWidget*>("ViewerPanel");
+    if (auto* admin = console.findChild<QMenu*>("Admin1")) {
+        screens_ = admin->addMenu("Viewer screen");
+        screens_->setObjectName("ViewerScreen1");
+        // The tick follows the window wherever the operator dragged it.
+        connect(screens_, &QMenu::aboutToShow, this, &QtViewerHost::FillScreenMenu);
+        connect(qApp, &QGuiApplication::screenAdded, this, &QtViewerHost::FillScreenMenu);
+        connect(qApp, &QGuiApplication::screenRemoved, this, &QtViewerHost::FillScreenMenu);
+        FillScreenMenu();
+    }
+}
+
+void QtViewerHost::FillScreenMenu() {
+    screens_->clear();
+    const QList<QScreen*> all = QGuiApplication::screens();
+    const QScreen* current = viewer_.CurrentScreen();
+    auto* group = new QActionGroup(screens_);
+    for (int position = 0; position < all.size(); ++position) {
+        const QScreen* screen = all[position];
+        const QRect area = screen->geometry();
+        QAction* entry = screens_->addAction(QStringLiteral("%1.  %2 (%3 x %4)")
+                                                 .arg(position + 1)
+                                                 .arg(screen->name())
+                                                 .arg(area.width())
+                                                 .arg(area.height()));
+        entry->setCheckable(true);
+        entry->setChecked(screen == current);
+        entry->setEnabled(all.size() > 1);
+        group->addAction(entry);
+        connect(entry, &QAction::triggered, this, [this, position] { ChooseScreen(position); });
+    }
+    // With one screen there is nothing to choose.
+    screens_->menuAction()->setEnabled(all.size() > 1);
+    screens_->setToolTipsVisible(true);
+    screens_->menuAction()->setToolTip(all.size() > 1 ? QString()
+                                                      : QStringLiteral("Only one screen found"));
+}
+
+void QtViewerHost::ChooseScreen(int position) {
+    const QList<QScreen*> all = QGuiApplication::screens();
+    if (position >= 0 && position < all.size()) {
+        viewer_.PlaceOn(*all[position]);
+    }
+    FillScreenMenu();
+}
+
+bool QtViewerHost::ViewerVisible() const { return viewer_.isVisible(); }
+
+void QtViewerHost::MoveViewToViewer() { viewer_.TakeView(view_); }
+
+void QtViewerHost::MoveViewToPanel() {
+    if (panel_ != nullptr && panel_->layout() != nullptr) {
+        panel_->layout()->addWidget(&view_);
+        view_.show();
+    }
+}
+
+void QtViewerHost::ShowViewer(const ViewerFrame& frame) {
+    viewer_.ApplyFrame(frame);
+    viewer_.show();
+    viewer_.raise();
+}
+
+void QtViewerHost::HideViewer() { viewer_.hide(); }
+
+void QtViewerHost::ApplyFrame(const ViewerFrame& frame) { viewer_.ApplyFrame(frame); }
+
+void QtViewerHost::SetButtonPicture(ViewerButtonPicture picture) {
+    if (auto* button = console_.findChild<QAbstractButton*>("ShowBtn")) {
+        button->setIcon(icons::Large(picture == ViewerButtonPicture::Attach
+                                         ? icons::Glyph::kAttach
+                                         : icons::Glyph::kDetach));
+    }
+}
+
+void QtViewerHost::SetBackground(std::uint32_t colour, bool withPanel) {
+    view_.SetBackground(colour);
+    const QColor shown(colour & 0xFF, (colour >> 8) & 0xFF, (colour >> 16) & 0xFF);
+    if (auto* player = view_.findChild<QWidget*>("ComViewer")) {
+        Fill(*player, shown);
+    }
+    Fill(viewer_, shown);
+    if (withPanel && panel_ != nullptr) {
+        Fill(*panel_, shown);
+    }
+}
+
+bool QtViewerHost::SetConsoleOnTop(bool onTop) {
+    const bool wasVisible = console_.isVisible();
+    console_.setWindowFlag(Qt::WindowStaysOnTopHint, onTop);  // hides the window
+    if (wasVisible) {
+        console_.show();
+    }
+    // Taken when the flag stuck and the window came back.
+    return console_.windowFlags().testFlag(Qt::WindowStaysOnTopHint) == onTop &&
+           console_.isVisible() == wasVisible;
+}
+
+}  // namespace tesselux

@@ -1,0 +1,162 @@
+// Pictures of the viewer window on a second screen while the show runs,
+// taken from the real program under a virtual X server with two screens
+// (scripts/viewer-screenshots):
+//   TESSELUX_WORKSPACE=... tesselux_viewer_screenshots OUT_FOLDER [HOLD_SECONDS]
+// Builds the mosaic, starts the show, and while a photo is in flight sends
+// the viewer to the second screen, detaches it and ticks "Borderless" and
+// "Full screen"; at the next flight it saves what each screen shows. It then prints "ready" and
+// keeps the show running for HOLD_SECONDS, so a screen grab from outside sees it.
+#include <QAbstractButton>
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QLabel>
+#include <QLocale>
+#include <QMenu>
+#include <QMessageBox>
+#include <QScreen>
+#include <QTextStream>
+#include <QThread>
+#include <QTimer>
+
+#include <functional>
+
+#include "config/ControlValues.h"
+#include "config/Folders.h"
+#include "dynamics/Console.h"
+#include "dynamics/DynamicsController.h"
+#include "ui/ConsoleApplication.h"
+#include "ui/MosaicView.h"
+#include "ui/SkyStyle.h"
+#include "ui/TForm1.h"
+#include "ui/TForm2.h"
+
+namespace {
+
+using namespace tesselux;
+
+void Settle(int milliseconds) {
+    const QDeadlineTimer deadline(milliseconds);
+    while (!deadline.hasExpired()) {
+        QApplication::processEvents(QEventLoop::AllEvents, 50);
+        QThread::msleep(20);
+    }
+}
+
+template <typename T>
+T& Control(ConsoleApplication& program, const char* name) {
+    T* found = program.console().findChild<T*>(QLatin1String(name));
+    if (found == nullptr) {
+        qFatal("no control %s", name);
+    }
+    return *found;
+}
+
+QString Rect(const QRect& r) {
+    return QStringLiteral("%1x%2+%3+%4").arg(r.width()).arg(r.height()).arg(r.x()).arg(r.y());
+}
+
+// What the X server shows on each screen.
+bool SaveScreens(const QDir& folder, const QString& stem) {
+    bool ok = true;
+    const QList<QScreen*> screens = QGuiApplication::screens();
+    for (int n = 0; n < screens.size(); ++n) {
+        const QString path =
+            folder.filePath(QStringLiteral("%1-screen%2.png").arg(stem).arg(n + 1));
+        ok = screens[n]->grabWindow(0).save(path) && ok;
+        QTextStream(stdout) << path << "\n";
+    }
+    return ok;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    QApplication application(argc, argv);
+    QApplication::setApplicationName("Tesselux");
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedKingdom));
+    ApplySkyStyle(application);
+    if (argc < 2 || qEnvironmentVariableIsEmpty("TESSELUX_WORKSPACE")) {
+        QTextStream(stderr) << "usage: TESSELUX_WORKSPACE=... tesselux_viewer_screenshots "
+                               "OUT_FOLDER [HOLD_SECONDS]\n";
+        return 2;
+    }
+    const QDir out(QString::fromLocal8Bit(argv[1]));
+    out.mkpath(QStringLiteral("."));
+    const int hold = argc > 2 ? QString::fromLocal8Bit(argv[2]).toInt() : 0;
+    QTextStream log(stdout);
+    if (QGuiApplication::screens().size() < 2) {
+        QTextStream(stderr) << "two screens needed, found " << QGuiApplication::screens().size()
+                            << "\n";
+        return 1;
+    }
+
+    KnownFolders known = DetectKnownFolders();
+    known.program = TESSELUX_APP_DIR;
+    ConsoleApplication program(known);
+    if (!program.Start()) {
+        return 1;
+    }
+    while (!program.core().lifecycle().SetupDone) {
+        QApplication::processEvents(QEventLoop::AllEvents, 50);
+    }
+    Control<QAbstractButton>(program, "InitBtn").click();
+    Settle(500);
+
+    ControlValues& values = program.core().values();
+    values.SetNumber("BlendBar", 2);
+    values.SetNumber("ShowBar", 2);
+    values.SetNumber("FlyBar", 8);
+    values.SetNumber("SleepBar", 2);
+    const auto waitForFlight = [&program] {
+        const QDeadlineTimer flying(30'000);
+        while (program.dynamics().CurrentPhase() != DynamicsController::Phase::Flight &&
+               !flying.hasExpired()) {
+            QApplication::processEvents(QEventLoop::AllEvents, 20);
+        }
+    };
+    // The view moves while a photo is in flight: the show must go on.
+    Control<QAbstractButton>(program, "StartBtn").click();
+    waitForFlight();
+    log << "moving during a flight: " << Control<QLabel>(program, "ReplaceLbl").text() << "\n";
+    // The projector is the second screen.
+    program.console().findChild<QMenu*>("ViewerScreen1")->actions().at(1)->trigger();
+    Control<QAbstractButton>(program, "ShowBtn").click();
+    Settle(300);
+    bool ok = SaveScreens(out, QStringLiteral("detached"));
+    Control<QCheckBox>(program, "CBBorder").click();
+    Control<QCheckBox>(program, "CBFull").click();
+    waitForFlight();
+    Settle(1000);
+    TForm2& viewer = program.viewer();
+    log << "viewer " << Rect(viewer.frameGeometry()) << " on " << viewer.CurrentScreen()->name()
+        << " " << Rect(viewer.CurrentScreen()->geometry()) << "\n";
+    ok = SaveScreens(out, QStringLiteral("fullscreen")) && ok;
+    log << "ready" << Qt::endl;
+    Settle(hold * 1000);
+    log << Control<QLabel>(program, "ReplaceLbl").text() << "\n";
+
+    // Closing the console ends the program, though the viewer is still up.
+    const std::function<void()> answerYes = [&answerYes] {
+        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+            box->button(QMessageBox::Yes)->click();
+        } else {
+            QTimer::singleShot(50, answerYes);
+        }
+    };
+    QTimer::singleShot(0, [&program, &answerYes] {
+        answerYes();
+        program.console().close();
+    });
+    QTimer::singleShot(15'000, [] {
+        QTextStream(stderr) << "the program did not end with the console\n";
+        QCoreApplication::exit(3);
+    });
+    if (QApplication::exec() != 0) {
+        return 1;
+    }
+    log << "ended with the console\n";
+    return ok ? 0 : 1;
+}
