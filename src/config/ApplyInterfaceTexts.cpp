@@ -10,17 +10,9 @@
 
 namespace tesselux {
 
-namespace {
-
-struct Application {
-    int key;
-    std::vector<std::string> controls;  // "status:N" names status bar panel N
-};
-
-// Which controls show which key, in key order; where two keys share a
-// control, the later one stays.
-const std::vector<Application>& Applications() {
-    static const std::vector<Application> table = {
+// Where two keys share a control, the later one stays.
+const std::vector<TextApplication>& InterfaceTextApplications() {
+    static const std::vector<TextApplication> table = {
     {1, {"AboutTesselux1"}},
     {3, {"CorrectBox"}},
     {4, {"Admin1", "TabAdmin"}},
@@ -163,6 +155,8 @@ const std::vector<Application>& Applications() {
     return table;
 }
 
+namespace {
+
 std::vector<std::string> KeyRange(const InterfaceTexts& texts, int first, int last) {
     std::vector<std::string> items;
     for (int key = first; key <= last; ++key) {
@@ -199,7 +193,7 @@ std::vector<std::string> EngineBoxEntries(const InterfaceTexts& texts) {
 void ApplyInterfaceTexts(InterfaceTexts& texts, ConsoleView& view, ControlValues& values) {
     texts.FinishFill();
 
-    for (const auto& [key, controls] : Applications()) {
+    for (const auto& [key, controls] : InterfaceTextApplications()) {
         for (const auto& control : controls) {
             if (control.rfind("status:", 0) == 0) {
                 const int panel = std::stoi(control.substr(7));

@@ -18,7 +18,9 @@
 #include "dynamics/MosaicInitiator.h"
 #include "dynamics/SaveMosaic.h"
 #include "engine/GrayEngine.h"
+#include "media/BoothColours.h"
 #include "ui/AboutWindow.h"
+#include "ui/ColoursTab.h"
 #include "ui/ControlBinding.h"
 #include "ui/FloatingPanel.h"
 #include "ui/FolderTree.h"
@@ -89,6 +91,7 @@ ConsoleApplication::ConsoleApplication(KnownFolders known, std::unique_ptr<UrlOp
     urls_ = urls ? std::move(urls) : std::make_unique<QtUrlOpener>();
     floatingPanel_ =
         std::make_unique<FloatingPanel>(*console_, console_->MosaicSettings(), core_->lifecycle());
+    colours_ = std::make_unique<ColoursTab>(*console_, *core_, *work_);
     ConnectMosaicHandlers();
     // The colour sample shows the viewer's background colour and opens the
     // colour dialog when pressed.
@@ -150,6 +153,7 @@ void ConsoleApplication::ConnectMosaicHandlers() {
     core_->languageApplied = [this, showHint] {
         initiator_->ShapeBarChange();
         showHint();
+        colours_->corrections().ApplyFilters();
     };
 }
 
@@ -270,6 +274,8 @@ bool ConsoleApplication::Start() {
     QTimer::singleShot(0, console_.get(), [this] {
         lifecycle_->FormActivate();
         initiator_->ShapeBarChange();
+        // The first sample of the "Colours" tab: the source picture in use.
+        colours_->corrections().LoadSample(core_->sourcePicturePath());
     });
     return true;
 }

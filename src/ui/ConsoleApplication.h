@@ -8,6 +8,7 @@
 
 namespace tesselux {
 
+class ColoursTab;
 class Console;
 class DynamicsController;
 class ControlBinding;
@@ -49,6 +50,7 @@ public:
     MosaicView& mosaicView() { return *mosaicView_; }
     DynamicsController& dynamics() { return *controller_; }
     FloatingPanel& floatingPanel() { return *floatingPanel_; }
+    ColoursTab& colours() { return *colours_; }
 
 private:
     void ConnectActions();
@@ -74,6 +76,7 @@ private:
     std::unique_ptr<DynamicsController> controller_;
     std::unique_ptr<UrlOpener> urls_;
     std::unique_ptr<FloatingPanel> floatingPanel_;
+    std::unique_ptr<ColoursTab> colours_;
 };
 
 }  // namespace tesselux

@@ -16,6 +16,7 @@
 #include <QTreeView>
 
 #include "ui/ConsolePages.h"
+#include "ui/ConsoleScale.h"
 #include "ui/ControlKit.h"
 #include "ui/FolderTree.h"
 #include "ui/StatusPanels.h"
@@ -78,6 +79,7 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent) {
     ConnectLocations();
     // The console is not resizable; its client area is fixed.
     setFixedSize(kClientWidth, kClientHeight);
+    new ScaleWatcher(*this);  // owned by the window
 }
 
 QAction* TForm1::AddAction(QMenu& menu, const char* name, const QString& caption,
