@@ -12,6 +12,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <map>
+
 #include "UiHelpers.h"
 #include "UiTests.h"
 #include "config/ApplyInterfaceTexts.h"
@@ -96,21 +98,26 @@ bool ComposedFrom(const QString& caption, const QString& text, const std::string
 // Every control of the key list against the table: missing controls and
 // captions that are not the key's text.
 QStringList CaptionProblems(TForm1& form, const InterfaceTexts& texts) {
-    QStringList problems;
+    // Where two keys share a control, the later one stays.
+    std::map<std::string, int> keys;
     for (const TextApplication& application : InterfaceTextApplications()) {
-        const QString text = QString::fromStdString(texts.Text(application.key));
         for (const std::string& control : application.controls) {
-            const std::optional<QString> caption = CaptionOf(form, control);
-            if (!caption) {
-                problems << QStringLiteral("%1 (key %2) is missing")
-                                .arg(QString::fromStdString(control))
-                                .arg(application.key);
-            } else if (*caption != text && !ComposedFrom(*caption, text, control, texts)) {
-                problems << QStringLiteral("%1 shows \"%2\", key %3 is \"%4\"")
-                                .arg(QString::fromStdString(control), *caption)
-                                .arg(application.key)
-                                .arg(text);
-            }
+            keys[control] = application.key;
+        }
+    }
+    QStringList problems;
+    for (const auto& [control, key] : keys) {
+        const QString text = QString::fromStdString(texts.Text(key));
+        const std::optional<QString> caption = CaptionOf(form, control);
+        if (!caption) {
+            problems << QStringLiteral("%1 (key %2) is missing")
+                            .arg(QString::fromStdString(control))
+                            .arg(key);
+        } else if (*caption != text && !ComposedFrom(*caption, text, control, texts)) {
+            problems << QStringLiteral("%1 shows \"%2\", key %3 is \"%4\"")
+                            .arg(QString::fromStdString(control), *caption)
+                            .arg(key)
+                            .arg(text);
         }
     }
     return problems;
@@ -158,8 +165,13 @@ private slots:
         QTRY_VERIFY(program.core().lifecycle().SetupDone);
         BoothColours& colours = program.colours().corrections();
         auto& view = FindControl<QLabel>(program, "FilterImg");
-        // The source picture in use (160 x 120) is the first sample.
-        QTRY_COMPARE(colours.FilterSample().size(), cv::Size(480, 360));
+        // The source picture in use is the first sample: the party (160 x
+        // 120) or the wedding (60 x 90), 480 pixels wide.
+        const std::string source = program.core().sourcePicturePath();
+        const bool party = source.ends_with("a-party.jpg");
+        QVERIFY(party || source.ends_with("b-wedding.jpg"));
+        QTRY_VERIFY(colours.FilterSample().size() ==
+                    (party ? cv::Size(480, 360) : cv::Size(480, 720)));
         QTRY_VERIFY(!view.pixmap().isNull());
         QVERIFY(view.pixmap().width() <= view.contentsRect().width() * view.devicePixelRatioF());
 
@@ -180,18 +192,19 @@ private slots:
         QCOMPARE(FindControl<QLabel>(program, "BrightnessLbl").text(), QString("Brightness: 0"));
         QCOMPARE(colours.ShownSteps(), CorrectionSteps{});
 
-        // A double click on the sample asks for another picture.
-        const QString wedding =
-            QString::fromStdString(known.workspaceOverride + "/Sources/b-wedding.jpg");
+        // A double click on the sample asks for another picture: the other one.
+        const QString other = QString::fromStdString(
+            known.workspaceOverride + (party ? "/Sources/b-wedding.jpg" : "/Sources/a-party.jpg"));
         QString title;
-        WhenShown<QFileDialog>([wedding, &title](QFileDialog& dialog) {
+        WhenShown<QFileDialog>([other, &title](QFileDialog& dialog) {
             title = dialog.windowTitle();
-            dialog.selectFile(wedding);
+            dialog.selectFile(other);
             static_cast<QDialog&>(dialog).accept();
         });
         QTest::mouseDClick(&view, Qt::LeftButton);
         QCOMPARE(title, QString("Open picture"));
-        QTRY_COMPARE(colours.FilterSample().size(), cv::Size(480, 720));
+        QTRY_VERIFY(colours.FilterSample().size() ==
+                    (party ? cv::Size(480, 720) : cv::Size(480, 360)));
 
         WhenShown<QMessageBox>([](QMessageBox& box) { box.button(QMessageBox::Yes)->click(); });
         program.console().close();
