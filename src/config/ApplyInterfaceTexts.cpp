@@ -119,6 +119,7 @@ const std::vector<TextApplication>& InterfaceTextApplications() {
     {229, {"CBSnap"}},
     {230, {"Label37"}},
     {232, {"Label27"}},
+    {235, {"CBClear"}},
     {233, {"Label32"}},
     {234, {"Label41"}},
     {236, {"SwitchBtn"}},
@@ -134,7 +135,7 @@ const std::vector<TextApplication>& InterfaceTextApplications() {
     {313, {"Label46"}},
     {314, {"Label47"}},
     {315, {"Label48"}},
-    {316, {"Label49"}},
+    {316, {"Label49", "TransparencyLbl"}},
     {317, {"SceneBtn"}},
     {318, {"ScenarioGroup"}},
     {319, {"TabXtra"}},
@@ -210,6 +211,8 @@ void ApplyInterfaceTexts(InterfaceTexts& texts, ConsoleView& view, ControlValues
     SetList(view, values, "MaskBox", std::move(masks));
     SetList(view, values, "FlyBox", KeyRange(texts, 188, 191));
     SetList(view, values, "DynamicBox", DynamicBoxEntries(texts));
+    // The mosaic's own transparency choice offers the scenario's three.
+    SetList(view, values, "TransparentBox", KeyRange(texts, 308, 310));
 
     // The scenario lists start over at their first entries.
     const std::pair<const char*, std::vector<std::string>> scenes[] = {
