@@ -90,6 +90,9 @@ void BoothColours::ShowLabels() {
 
 void BoothColours::ApplyFilters() {
     ShowLabels();
+    // Reset is offered only when there is something to reset.
+    console_.ports().view.SetEnabled(
+        "ResetFilterBtn", CurrentBoothCorrections(console_.values()) != BoothCorrections{});
     // Always one application to the unchanged sample, whatever the check
     // boxes say: the operator judges the corrections before switching them on.
     shown_ = sample_.clone();

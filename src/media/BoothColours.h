@@ -31,8 +31,9 @@ public:
     BoothColours(const BoothColours&) = delete;
     BoothColours& operator=(const BoothColours&) = delete;
 
-    // The labels and the sample view, from the bars as they stand. Runs on
-    // every change of a bar or of the two check boxes.
+    // The labels, the sample view and whether Reset is offered, from the
+    // bars as they stand. Runs on every change of a bar or of the two check
+    // boxes.
     void ApplyFilters();
     // Asks for a picture and makes it the sample.
     void OpenBoothExample();

@@ -112,7 +112,9 @@ TEST_F(BoothColoursTest, ResetPutsEveryBarAndLabelBackToZero) {
          {"BrightBar", "ContrastBar", "SaturationBar", "RedBar", "GreenBar", "BlueBar"}) {
         Set(bar, -20);
     }
+    EXPECT_TRUE(view.Get("ResetFilterBtn").enabled);
     colours.ResetFilters();
+    EXPECT_FALSE(view.Get("ResetFilterBtn").enabled);  // nothing left to reset
     EXPECT_EQ(CurrentBoothCorrections(console.values()), BoothCorrections{});
     EXPECT_EQ(view.Get("ContrastLbl").text, "Contrast: 0");
     EXPECT_EQ(view.Get("GreenLbl").text, "Green: 0");

@@ -176,8 +176,8 @@ private slots:
         QVERIFY(view.pixmap().width() <= view.contentsRect().width() * view.devicePixelRatioF());
 
         auto& reset = FindControl<QAbstractButton>(program, "ResetFilterBtn");
-        QVERIFY(reset.isEnabled());
         QVERIFY(!IsPending(reset));
+        QVERIFY(!reset.isEnabled());  // all six at 0: nothing to reset
         const qint64 plain = view.pixmap().cacheKey();
         FindControl<QAbstractSlider>(program, "BrightBar").setValue(25);
         FindControl<QAbstractSlider>(program, "RedBar").setValue(-30);
@@ -185,6 +185,23 @@ private slots:
         QCOMPARE(FindControl<QLabel>(program, "RedLbl").text(), QString("Red: -30"));
         QVERIFY(view.pixmap().cacheKey() != plain);
         QCOMPARE(colours.ShownSteps(), (CorrectionSteps{true, true}));
+        QVERIFY(reset.isEnabled());
+
+        // The keyboard walks the tab as it reads: the bars top to bottom,
+        // the two boxes, then Reset.
+        QStringList walked;
+        QWidget* group = program.console().findChild<QWidget*>("ColourGroup");
+        QWidget* widget = &FindControl<QWidget>(program, "BrightBar");
+        for (int step = 0; step < 40 && walked.size() < 9;
+             ++step, widget = widget->nextInFocusChain()) {
+            if (group->isAncestorOf(widget) && (widget->focusPolicy() & Qt::TabFocus) != 0 &&
+                widget->isEnabled()) {
+                walked << widget->objectName();
+            }
+        }
+        QCOMPARE(walked,
+                 QStringList({"BrightBar", "ContrastBar", "SaturationBar", "RedBar", "GreenBar",
+                              "BlueBar", "CorrectBox", "CorrectBox2", "ResetFilterBtn"}));
 
         reset.click();
         QCOMPARE(FindControl<QAbstractSlider>(program, "BrightBar").value(), 0);

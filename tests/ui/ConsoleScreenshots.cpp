@@ -186,6 +186,11 @@ int main(int argc, char** argv) {
                 ok = Save(form, folder, name + "-" + admin->currentWidget()->objectName()) && ok;
             }
         } else {
+            if (name == QLatin1String("TabCol")) {
+                // How a bar looks when the keyboard is on it.
+                QApplication::setActiveWindow(&form);
+                form.findChild<QWidget*>(QStringLiteral("BrightBar"))->setFocus();
+            }
             app.processEvents();
             ok = Save(form, folder, name) && ok;
         }
