@@ -21,6 +21,7 @@
 #include "ui/FolderTree.h"
 #include "ui/StatusPanels.h"
 #include "ui/TickListWidget.h"
+#include "ui/Tooltips.h"
 
 namespace tesselux {
 
@@ -80,6 +81,7 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent) {
     // The console is not resizable; its client area is fixed.
     setFixedSize(kClientWidth, kClientHeight);
     new ScaleWatcher(*this);  // owned by the window
+    AddTooltips(*this);
 }
 
 QAction* TForm1::AddAction(QMenu& menu, const char* name, const QString& caption,
