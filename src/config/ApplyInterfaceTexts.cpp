@@ -10,17 +10,9 @@
 
 namespace tesselux {
 
-namespace {
-
-struct Application {
-    int key;
-    std::vector<std::string> controls;  // "status:N" names status bar panel N
-};
-
-// Which controls show which key, in key order; where two keys share a
-// control, the later one stays.
-const std::vector<Application>& Applications() {
-    static const std::vector<Application> table = {
+// Where two keys share a control, the later one stays.
+const std::vector<TextApplication>& InterfaceTextApplications() {
+    static const std::vector<TextApplication> table = {
     {1, {"AboutTesselux1"}},
     {3, {"CorrectBox"}},
     {4, {"Admin1", "TabAdmin"}},
@@ -127,6 +119,7 @@ const std::vector<Application>& Applications() {
     {229, {"CBSnap"}},
     {230, {"Label37"}},
     {232, {"Label27"}},
+    {235, {"CBClear"}},
     {233, {"Label32"}},
     {234, {"Label41"}},
     {236, {"SwitchBtn"}},
@@ -142,7 +135,7 @@ const std::vector<Application>& Applications() {
     {313, {"Label46"}},
     {314, {"Label47"}},
     {315, {"Label48"}},
-    {316, {"Label49"}},
+    {316, {"Label49", "TransparencyLbl"}},
     {317, {"SceneBtn"}},
     {318, {"ScenarioGroup"}},
     {319, {"TabXtra"}},
@@ -162,6 +155,8 @@ const std::vector<Application>& Applications() {
     };
     return table;
 }
+
+namespace {
 
 std::vector<std::string> KeyRange(const InterfaceTexts& texts, int first, int last) {
     std::vector<std::string> items;
@@ -199,7 +194,7 @@ std::vector<std::string> EngineBoxEntries(const InterfaceTexts& texts) {
 void ApplyInterfaceTexts(InterfaceTexts& texts, ConsoleView& view, ControlValues& values) {
     texts.FinishFill();
 
-    for (const auto& [key, controls] : Applications()) {
+    for (const auto& [key, controls] : InterfaceTextApplications()) {
         for (const auto& control : controls) {
             if (control.rfind("status:", 0) == 0) {
                 const int panel = std::stoi(control.substr(7));
@@ -216,6 +211,8 @@ void ApplyInterfaceTexts(InterfaceTexts& texts, ConsoleView& view, ControlValues
     SetList(view, values, "MaskBox", std::move(masks));
     SetList(view, values, "FlyBox", KeyRange(texts, 188, 191));
     SetList(view, values, "DynamicBox", DynamicBoxEntries(texts));
+    // The mosaic's own transparency choice offers the scenario's three.
+    SetList(view, values, "TransparentBox", KeyRange(texts, 308, 310));
 
     // The scenario lists start over at their first entries.
     const std::pair<const char*, std::vector<std::string>> scenes[] = {

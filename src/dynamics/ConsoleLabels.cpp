@@ -71,6 +71,10 @@ void UpdateLabels(const ControlValues& values, const InterfaceTexts& texts, Cons
     view.SetGaugeMaximum("PictProg", values.Integer("PictBar") * 5);
 }
 
+IconListSizes StyledFormChangeScale(double scale) {
+    return {Round(111 * scale), Round(32 * scale), Round(40 * scale), Round(20 * scale)};
+}
+
 StatusBarLayout LayoutStatusBar(int clientWidth, const std::string& dateText) {
     StatusBarLayout layout;
     // The date text is counted in characters, not bytes.

@@ -17,6 +17,17 @@ std::string TimerFormat(float seconds, const QLocale& locale = QLocale());
 void UpdateLabels(const ControlValues& values, const InterfaceTexts& texts, ConsoleView& view,
                   const QLocale& locale = QLocale());
 
+// The device pixels of the console's three icon lists at a scale factor:
+// the player buttons (111 x 32 at 100 %), the large buttons' pictures
+// (40 x 40) and the small pictures (20 x 20).
+struct IconListSizes {
+    int playerWidth = 0;
+    int playerHeight = 0;
+    int large = 0;
+    int small = 0;
+};
+IconListSizes StyledFormChangeScale(double scale);
+
 // The console's client width at 100 % scale.
 inline constexpr int kConsoleClientWidth = 1143;
 

@@ -1,77 +1,80 @@
 #include "engine/BoothCorrections.h"
 
-#include <algorithm>
-#include <array>
-#include <cstdint>
-
 #include <opencv2/core.hpp>
 
 namespace tesselux {
 
 namespace {
 
-std::uint8_t Clamp(double value) {
-    return static_cast<std::uint8_t>(std::clamp(value + 0.5, 0.0, 255.0));
+// One table per channel; alpha, when present, maps to itself.
+template <typename Curve>
+cv::Mat ChannelTables(int channels, Curve curve) {
+    cv::Mat tables(1, 256, CV_8UC(channels));
+    for (int v = 0; v < 256; ++v) {
+        auto* entry = tables.ptr<uchar>(0) + static_cast<std::ptrdiff_t>(v) * channels;
+        for (int channel = 0; channel < channels; ++channel) {
+            entry[channel] =
+                channel < 3 ? cv::saturate_cast<uchar>(curve(channel, v)) : static_cast<uchar>(v);
+        }
+    }
+    return tables;
 }
 
-// Brightness shifts every channel by up to half the range; contrast scales
-// around the middle grey (x2 at +50, flat at -50); saturation moves each
-// pixel away from (or toward) its own grey.
 void AdjustTone(cv::Mat& bitmap, const BoothCorrections& c) {
-    std::array<std::uint8_t, 256> tone{};
     const double shift = c.Brightness * 255.0 / 100.0;
     const double gain = 1.0 + c.Contrast / 50.0;
-    for (int v = 0; v < 256; ++v) {
-        tone[static_cast<size_t>(v)] = Clamp((v + shift - 127.5) * gain + 127.5);
+    if (c.Brightness != 0 || c.Contrast != 0) {
+        const cv::Mat tables = ChannelTables(
+            bitmap.channels(), [&](int, int v) { return (v + shift - 127.5) * gain + 127.5; });
+        cv::LUT(bitmap, tables, bitmap);
     }
-    const double saturation = 1.0 + c.Saturation / 100.0;
+    if (c.Saturation == 0) {
+        return;
+    }
+    // Each channel becomes grey + (channel - grey) * k, one linear map of the
+    // pixel: k on the diagonal plus (1 - k) times the grey weights.
+    const double k = 1.0 + c.Saturation / 100.0;
+    const double weights[3] = {0.114, 0.587, 0.299};  // blue, green, red
     const int channels = bitmap.channels();
-    for (int y = 0; y < bitmap.rows; ++y) {
-        auto* pixel = bitmap.ptr<std::uint8_t>(y);
-        for (int x = 0; x < bitmap.cols; ++x, pixel += channels) {
-            const double b = tone[pixel[0]];
-            const double g = tone[pixel[1]];
-            const double r = tone[pixel[2]];
-            const double grey = 0.299 * r + 0.587 * g + 0.114 * b;
-            pixel[0] = Clamp(grey + (b - grey) * saturation);
-            pixel[1] = Clamp(grey + (g - grey) * saturation);
-            pixel[2] = Clamp(grey + (r - grey) * saturation);
+    cv::Mat mix = cv::Mat::zeros(channels, channels, CV_32F);
+    for (int row = 0; row < 3; ++row) {
+        for (int col = 0; col < 3; ++col) {
+            mix.at<float>(row, col) =
+                static_cast<float>((1.0 - k) * weights[col] + (row == col ? k : 0.0));
         }
     }
+    if (channels == 4) {
+        mix.at<float>(3, 3) = 1.0f;
+    }
+    cv::Mat mixed;
+    cv::transform(bitmap, mixed, mix);
+    bitmap = mixed;
 }
 
-// Each channel is scaled by 1 + value / 100: +100 doubles it, -100 removes it.
 void AdjustChannels(cv::Mat& bitmap, const BoothCorrections& c) {
-    std::array<std::array<std::uint8_t, 256>, 3> curve{};
-    const std::array<int, 3> values{c.Blue, c.Green, c.Red};
-    for (size_t channel = 0; channel < 3; ++channel) {
-        for (int v = 0; v < 256; ++v) {
-            curve[channel][static_cast<size_t>(v)] = Clamp(v * (1.0 + values[channel] / 100.0));
-        }
-    }
-    const int channels = bitmap.channels();
-    for (int y = 0; y < bitmap.rows; ++y) {
-        auto* pixel = bitmap.ptr<std::uint8_t>(y);
-        for (int x = 0; x < bitmap.cols; ++x, pixel += channels) {
-            for (size_t channel = 0; channel < 3; ++channel) {
-                pixel[channel] = curve[channel][pixel[channel]];
-            }
-        }
-    }
+    const double factors[3] = {1.0 + c.Blue / 100.0, 1.0 + c.Green / 100.0, 1.0 + c.Red / 100.0};
+    const cv::Mat tables =
+        ChannelTables(bitmap.channels(), [&](int channel, int v) { return v * factors[channel]; });
+    cv::LUT(bitmap, tables, bitmap);
 }
 
 }  // namespace
 
-void ApplyBoothCorrections(cv::Mat& bitmap, const BoothCorrections& corrections) {
-    if (bitmap.empty() || bitmap.depth() != CV_8U || bitmap.channels() < 3) {
-        return;
+CorrectionSteps ApplyBoothCorrections(cv::Mat& bitmap, const BoothCorrections& corrections) {
+    CorrectionSteps steps;
+    if (bitmap.empty() || bitmap.depth() != CV_8U ||
+        (bitmap.channels() != 3 && bitmap.channels() != 4)) {
+        return steps;
     }
     if (corrections.ChangesTone()) {
         AdjustTone(bitmap, corrections);
+        steps.Tone = true;
     }
     if (corrections.ChangesChannels()) {
         AdjustChannels(bitmap, corrections);
+        steps.Channels = true;
     }
+    return steps;
 }
 
 }  // namespace tesselux

@@ -20,7 +20,9 @@
 #include "dynamics/SaveMosaic.h"
 #include "dynamics/ViewerWindow.h"
 #include "engine/GrayEngine.h"
+#include "media/BoothColours.h"
 #include "ui/AboutWindow.h"
+#include "ui/ColoursTab.h"
 #include "ui/ControlBinding.h"
 #include "ui/FloatingPanel.h"
 #include "ui/FolderTree.h"
@@ -95,6 +97,7 @@ ConsoleApplication::ConsoleApplication(KnownFolders known, std::unique_ptr<UrlOp
     floatingPanel_ =
         std::make_unique<FloatingPanel>(*console_, console_->MosaicSettings(), core_->lifecycle());
     webUpdate_ = std::make_unique<WebUpdate>(*dialogs_, *timers_, core_->texts());
+    colours_ = std::make_unique<ColoursTab>(*console_, *core_, *work_);
     ConnectMosaicHandlers();
     ConnectViewerWindow();
     // The colour sample shows the viewer's background colour and opens the
@@ -158,6 +161,7 @@ void ConsoleApplication::ConnectMosaicHandlers() {
         initiator_->ShapeBarChange();
         showHint();
         viewerWindow_->LanguageApplied();
+        colours_->corrections().ApplyFilters();
     };
 }
 
@@ -321,6 +325,8 @@ bool ConsoleApplication::Start() {
         lifecycle_->FormActivate();
         initiator_->ShapeBarChange();
         viewerWindow_->ConsoleShown();
+        // The first sample of the "Colours" tab: the source picture in use.
+        colours_->corrections().LoadSample(core_->sourcePicturePath());
     });
     return true;
 }

@@ -10,6 +10,7 @@
 
 namespace tesselux {
 
+class ColoursTab;
 class Console;
 class DynamicsController;
 class ControlBinding;
@@ -55,6 +56,7 @@ public:
     DynamicsController& dynamics() { return *controller_; }
     FloatingPanel& floatingPanel() { return *floatingPanel_; }
     ViewerWindow& viewerWindow() { return *viewerWindow_; }
+    ColoursTab& colours() { return *colours_; }
 
 private:
     void ConnectActions();
@@ -85,6 +87,7 @@ private:
     QPointer<WebUpdateWindow> webUpdateWindow_;
     // Its Qt side belongs to the console window, which outlives it.
     std::unique_ptr<ViewerWindow> viewerWindow_;
+    std::unique_ptr<ColoursTab> colours_;
 };
 
 }  // namespace tesselux

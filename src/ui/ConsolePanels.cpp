@@ -31,6 +31,8 @@ QPushButton* LargeButton(QWidget& parent, const char* name, const QString& capti
                          icons::Glyph glyph) {
     auto* button = kit::Button(&parent, name, caption);
     button->setIcon(icons::Large(glyph));
+    // Redrawn for the screen's scale factor (ConsoleScale).
+    button->setProperty("glyph", static_cast<int>(glyph));
     button->setIconSize(QSize(24, 24));
     button->setProperty("large", true);
     button->setMinimumHeight(42);

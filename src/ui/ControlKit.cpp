@@ -62,6 +62,8 @@ QScrollBar* Bar(QWidget* parent, const char* name, int minimum, int maximum, int
     bar->setPageStep(largeStep);
     bar->setSingleStep(1);
     bar->setValue(value);
+    // A setting the keyboard can reach: Tab to it, arrows and page keys move it.
+    bar->setFocusPolicy(Qt::StrongFocus);
     return bar;
 }
 

@@ -85,11 +85,14 @@ void DrawRecord(QPainter& p) {
 
 }  // namespace
 
-QIcon Large(Glyph glyph) {
-    QPixmap pixmap(kSize, kSize);
+QIcon Large(Glyph glyph, int devicePixels, qreal ratio) {
+    QPixmap pixmap(devicePixels, devicePixels);
     pixmap.fill(Qt::transparent);
     QPainter painter(&pixmap);
     painter.setRenderHint(QPainter::Antialiasing);
+    // The glyphs are drawn on a 48-unit square, at whatever pixels it gets.
+    painter.scale(devicePixels / static_cast<qreal>(kSize),
+                  devicePixels / static_cast<qreal>(kSize));
     switch (glyph) {
         case Glyph::kControls:
             DrawControls(painter);
@@ -110,16 +113,20 @@ QIcon Large(Glyph glyph) {
             DrawRecord(painter);
             break;
     }
+    painter.end();
+    pixmap.setDevicePixelRatio(ratio);
     return QIcon(pixmap);
 }
 
-QPixmap PlayerButton() {
+QPixmap PlayerButton(QSize devicePixels, qreal ratio) {
     constexpr int kWidth = 111;
     constexpr int kHeight = 32;
-    QPixmap pixmap(kWidth, kHeight);
+    QPixmap pixmap(devicePixels);
     pixmap.fill(Qt::transparent);
     QPainter p(&pixmap);
     p.setRenderHint(QPainter::Antialiasing);
+    p.scale(devicePixels.width() / static_cast<qreal>(kWidth),
+            devicePixels.height() / static_cast<qreal>(kHeight));
     p.setPen(QPen(QColor(0x8f, 0xb6, 0xdb), 1));
     p.setBrush(QColor(0xf4, 0xf9, 0xfe));
     p.drawRoundedRect(QRectF(0.5, 0.5, kWidth - 1, kHeight - 1), 6, 6);
@@ -137,6 +144,8 @@ QPixmap PlayerButton() {
     p.drawPath(play);
     p.drawRect(QRectF(86, 9, 4, 14));
     p.drawRect(QRectF(94, 9, 4, 14));
+    p.end();
+    pixmap.setDevicePixelRatio(ratio);
     return pixmap;
 }
 

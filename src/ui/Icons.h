@@ -9,9 +9,11 @@ namespace tesselux::icons {
 
 enum class Glyph { kControls, kDetach, kAttach, kStart, kInitiate, kRecord };
 
-QIcon Large(Glyph glyph);
+// A large button's picture, `devicePixels` square, for a screen of the given
+// scale factor.
+QIcon Large(Glyph glyph, int devicePixels = 48, qreal ratio = 1.0);
 // The three-part picture of the preview player: stop, play, pause.
-QPixmap PlayerButton();
+QPixmap PlayerButton(QSize devicePixels = QSize(111, 32), qreal ratio = 1.0);
 
 // What a picture view shows in place of a picture of the given size.
 enum class Placeholder { kPending, kUnreadable, kVideo };

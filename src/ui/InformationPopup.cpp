@@ -98,6 +98,9 @@ void GroupInformation::Decorate(QGroupBox& group) {
     group.style()->unpolish(&group);
     group.style()->polish(&group);
     auto* icon = new QLabel(&group);
+    // Redrawn for the screen's scale factor (ConsoleScale).
+    icon->setObjectName("InformationIcon");
+    icon->setScaledContents(true);
     icon->setPixmap(icons::Information(kIconSize));
     icon->setFixedSize(kIconSize, kIconSize);
     icon->setAttribute(Qt::WA_TransparentForMouseEvents);

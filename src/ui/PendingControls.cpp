@@ -19,7 +19,6 @@ constexpr PendingControl kPendingControls[] = {
     {"TestCinemaBtn", "the cinema animation"},
     {"ForceCinemaBtn", "the cinema animation"},
     {"CamGroup", "the camera"},
-    {"ResetFilterBtn", "the booth colour corrections"},
 };
 
 }  // namespace

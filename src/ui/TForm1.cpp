@@ -16,10 +16,12 @@
 #include <QTreeView>
 
 #include "ui/ConsolePages.h"
+#include "ui/ConsoleScale.h"
 #include "ui/ControlKit.h"
 #include "ui/FolderTree.h"
 #include "ui/StatusPanels.h"
 #include "ui/TickListWidget.h"
+#include "ui/Tooltips.h"
 
 namespace tesselux {
 
@@ -78,6 +80,8 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent) {
     ConnectLocations();
     // The console is not resizable; its client area is fixed.
     setFixedSize(kClientWidth, kClientHeight);
+    new ScaleWatcher(*this);  // owned by the window
+    AddTooltips(*this);
 }
 
 QAction* TForm1::AddAction(QMenu& menu, const char* name, const QString& caption,

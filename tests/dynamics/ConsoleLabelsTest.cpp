@@ -51,5 +51,24 @@ TEST(LayoutStatusBar, DatePanelFollowsItsTextAndPanelThreeTakesTheRest) {
     EXPECT_EQ(LayoutStatusBar(1143, "1 März 2026  10:00").widths[5], 135);
 }
 
+TEST(StyledFormChangeScale, IconListsFollowTheScaleRoundedHalvesToEven) {
+    const struct {
+        double scale;
+        int playerWidth, playerHeight, large, small;
+    } cases[] = {
+        {1.0, 111, 32, 40, 20},
+        {1.25, 139, 40, 50, 25},  // 138.75
+        {1.5, 166, 48, 60, 30},   // 166.5 goes to the even 166
+        {2.5, 278, 80, 100, 50},  // 277.5 goes to the even 278
+    };
+    for (const auto& c : cases) {
+        const IconListSizes sizes = StyledFormChangeScale(c.scale);
+        EXPECT_EQ(sizes.playerWidth, c.playerWidth) << c.scale;
+        EXPECT_EQ(sizes.playerHeight, c.playerHeight) << c.scale;
+        EXPECT_EQ(sizes.large, c.large) << c.scale;
+        EXPECT_EQ(sizes.small, c.small) << c.scale;
+    }
+}
+
 }  // namespace
 }  // namespace tesselux

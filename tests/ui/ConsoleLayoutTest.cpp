@@ -21,6 +21,7 @@
 #include "UiTests.h"
 #include "config/ApplyInterfaceTexts.h"
 #include "config/ControlValues.h"
+#include "config/IniFile.h"
 #include "config/InterfaceTexts.h"
 #include "dynamics/ConsoleLabels.h"
 #include "ui/QtConsoleView.h"
@@ -151,22 +152,47 @@ QStringList ClippedTexts(QWidget& root) {
     return problems;
 }
 
+// A shipped language, or the built-in English table for "English".
+InterfaceTexts LanguageTexts(const QString& language) {
+    if (language == QLatin1String("English")) {
+        return InterfaceTexts::BuiltInEnglish();
+    }
+    InterfaceTexts texts;
+    texts.FillFromLanguageFile(IniFile::Load(std::string(TESSELUX_SOURCE_DIR) + "/languages/" +
+                                             language.toStdString() + ".lan"));
+    return texts;
+}
+
 // The captions as the core puts them up, extra blanks included, with the
 // widest values the labels can take.
-void ShowEnglishTexts(TForm1& form) {
+void ShowTexts(TForm1& form, const QString& language = QStringLiteral("English")) {
     QtConsoleView view{&form};
-    InterfaceTexts texts = InterfaceTexts::BuiltInEnglish();
+    InterfaceTexts texts = LanguageTexts(language);
     ControlValues values;
     ApplyInterfaceTexts(texts, view, values);
     values.SetNumber("ComBar", 14409);
     values.SetNumber("WaitBar", 359);
     UpdateLabels(values, texts, view);
-    view.SetText("Label28", "Mosaic size (pixels): 4608 x 3456");
-    view.SetText("Label17", "Landscape 16:9");
+    view.SetText("Label28", texts.Text(131) + " 4608 x 3456");
+    view.SetText("Label17", texts.Text(128) + " 16:9");
     view.SetText("ReplaceLbl", "Replaced 7500 of 7500");
     view.SetText("StartBtn", texts.Text(132));
     view.SetText("ShowBtn", texts.Text(136));
     view.SetText("RecordBtn", texts.Text(321));
+    for (const auto& [label, key] : {std::pair{"BrightnessLbl", 8},
+                                     {"ContrastLbl", 22},
+                                     {"SaturationLbl", 83},
+                                     {"RedLbl", 80},
+                                     {"GreenLbl", 29},
+                                     {"BlueLbl", 6}}) {
+        view.SetText(label, texts.Text(key) + ": -100");
+    }
+}
+
+void AddLanguageRows() {
+    QTest::addColumn<QString>("language");
+    QTest::newRow("English") << QStringLiteral("English");
+    QTest::newRow("German") << QStringLiteral("German");
 }
 
 }  // namespace
@@ -344,8 +370,10 @@ private slots:
         }
     }
 
+    void everyTextFitsOnEveryPage_data() { AddLanguageRows(); }
     void everyTextFitsOnEveryPage() {
-        ShowEnglishTexts(*form_);
+        QFETCH(QString, language);
+        ShowTexts(*form_, language);
         form_->show();
         QVERIFY(QTest::qWaitForWindowExposed(form_.get()));
         QTabWidget& pages = form_->Pages();
@@ -372,8 +400,10 @@ private slots:
         }
     }
 
+    void mosaicSettingsFitTheirWindow_data() { AddLanguageRows(); }
     void mosaicSettingsFitTheirWindow() {
-        ShowEnglishTexts(*form_);
+        QFETCH(QString, language);
+        ShowTexts(*form_, language);
         // As "Show Controls" does: the panel moves into a window of its own.
         QWidget host;
         QWidget& panel = form_->MosaicSettings();
@@ -385,6 +415,20 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(&host));
         const QStringList problems = ClippedTexts(host);
         QVERIFY2(problems.isEmpty(), qPrintable(problems.join(QLatin1String("; "))));
+    }
+
+    // Pictures carry as many pixels as the screen's scale factor gives them
+    // (the layout runs again at 125 % and 150 %), at their 100 % size.
+    void picturesHaveTheScreensPixels() {
+        form_->show();
+        QVERIFY(QTest::qWaitForWindowExposed(form_.get()));
+        const qreal ratio = form_->devicePixelRatioF();
+        const IconListSizes sizes = StyledFormChangeScale(static_cast<double>(ratio));
+        const QPixmap player = form_->findChild<QLabel*>("PlayerBtn")->pixmap();
+        QCOMPARE(player.size(), QSize(sizes.playerWidth, sizes.playerHeight));
+        QCOMPARE(player.deviceIndependentSize().toSize(), QSize(111, 32));
+        const QIcon start = form_->findChild<QAbstractButton*>("StartBtn")->icon();
+        QCOMPARE(start.pixmap(QSize(40, 40), ratio).size(), QSize(sizes.large, sizes.large));
     }
 
     void viewerWindowIsAHiddenCloseOnlyWindowOnTop() {

@@ -1,7 +1,9 @@
 // Writes pictures of the console, one per tab, for judging its look:
-//   tesselux_ui_screenshots [folder]
-// The console shows the built-in English texts, the labels the core computes
-// from the default settings, and some sample content in its lists.
+//   tesselux_ui_screenshots [folder [language]]
+// The console shows the built-in English texts (or a shipped language file's),
+// the labels the core computes from the default settings, and some sample
+// content in its lists. Run it under a real X server with QT_SCALE_FACTOR to
+// see the console at another scale.
 #include <QApplication>
 #include <QComboBox>
 #include <QDate>
@@ -17,6 +19,7 @@
 
 #include "config/ApplyInterfaceTexts.h"
 #include "config/ControlValues.h"
+#include "config/IniFile.h"
 #include "config/InterfaceTexts.h"
 #include "dynamics/ConsoleLabels.h"
 #include "ui/InformationPopup.h"
@@ -134,10 +137,24 @@ int main(int argc, char** argv) {
     TForm1 form;
     tesselux::TForm2 viewer;
     tesselux::QtConsoleView view{&form, &viewer};
+    const std::string language = argc > 2 ? argv[2] : "English";
     tesselux::InterfaceTexts texts = tesselux::InterfaceTexts::BuiltInEnglish();
+    if (language != "English") {
+        texts = tesselux::InterfaceTexts();
+        texts.FillFromLanguageFile(tesselux::IniFile::Load(std::string(TESSELUX_SOURCE_DIR) +
+                                                           "/languages/" + language + ".lan"));
+    }
     tesselux::ControlValues values;
     tesselux::ApplyInterfaceTexts(texts, view, values);
     tesselux::UpdateLabels(values, texts, view);
+    for (const auto& [label, key] : {std::pair{"BrightnessLbl", 8},
+                                     {"ContrastLbl", 22},
+                                     {"SaturationLbl", 83},
+                                     {"RedLbl", 80},
+                                     {"GreenLbl", 29},
+                                     {"BlueLbl", 6}}) {
+        view.SetText(label, texts.Text(key) + ": -100");
+    }
     new tesselux::GroupInformation(form, texts, 1.0);  // owned by the form
     const QString date =
         QLocale().toString(QDateTime::currentDateTime(), QStringLiteral("d MMMM yyyy  hh:mm"));
@@ -169,6 +186,11 @@ int main(int argc, char** argv) {
                 ok = Save(form, folder, name + "-" + admin->currentWidget()->objectName()) && ok;
             }
         } else {
+            if (name == QLatin1String("TabCol")) {
+                // How a bar looks when the keyboard is on it.
+                QApplication::setActiveWindow(&form);
+                form.findChild<QWidget*>(QStringLiteral("BrightBar"))->setFocus();
+            }
             app.processEvents();
             ok = Save(form, folder, name) && ok;
         }

@@ -18,6 +18,8 @@
 #include <QTextStream>
 #include <QThread>
 
+#include <utility>
+
 #include "config/Folders.h"
 #include "dynamics/Console.h"
 #include "dynamics/DynamicsController.h"
@@ -110,6 +112,20 @@ int main(int argc, char** argv) {
     ShowPage(console, "PageControl3", "TabAdmin");
     ShowPage(console, "PageControl2", "TabLoc");
     ok = Grab(console, help, QStringLiteral("console-locations")) && ok;
+    // The sample warmed up a little, the way a cold booth light is mended.
+    ShowPage(console, "PageControl3", "TabCol");
+    const std::pair<const char*, int> warmer[] = {{"BrightBar", 5},
+                                                  {"ContrastBar", 8},
+                                                  {"SaturationBar", 25},
+                                                  {"RedBar", 12},
+                                                  {"BlueBar", -10}};
+    for (const auto& [bar, position] : warmer) {
+        program.core().values().SetNumber(bar, position);
+    }
+    ok = Grab(console, help, QStringLiteral("console-colours")) && ok;
+    for (const auto& [bar, position] : warmer) {
+        program.core().values().SetNumber(bar, 0);
+    }
     ShowPage(console, "PageControl2", "TabLog");
     ShowPage(console, "PageControl3", "TabView");
 

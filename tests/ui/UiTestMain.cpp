@@ -15,9 +15,18 @@ int main(int argc, char** argv) {
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedKingdom));
     tesselux::ApplySkyStyle(app);
 
+    // TESSELUX_UI_TEST_CLASSES="A,B" runs only those classes (the layout
+    // again at other scale factors).
+    const QStringList only = qEnvironmentVariable("TESSELUX_UI_TEST_CLASSES")
+                                 .split(QLatin1Char(','), Qt::SkipEmptyParts);
     int failures = 0;
     for (const auto& makeTest : tesselux::test::AllUiTests()) {
         const auto test = makeTest();
+        const QString name =
+            QString::fromLatin1(test->metaObject()->className()).section(QLatin1String("::"), -1);
+        if (!only.isEmpty() && !only.contains(name)) {
+            continue;
+        }
         failures += QTest::qExec(test.get(), argc, argv);
     }
     return failures == 0 ? 0 : 1;

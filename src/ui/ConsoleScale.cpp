@@ -1,0 +1,52 @@
+#include "ui/ConsoleScale.h"
+
+#include <QAbstractButton>
+#include <QEvent>
+#include <QLabel>
+#include <QWidget>
+
+#include "dynamics/ConsoleLabels.h"
+#include "ui/Icons.h"
+
+namespace tesselux {
+
+void StyledFormChangeScale(QWidget& form, qreal ratio) {
+    const IconListSizes sizes = StyledFormChangeScale(static_cast<double>(ratio));
+    if (auto* player = form.findChild<QLabel*>(QStringLiteral("PlayerBtn"))) {
+        player->setPixmap(icons::PlayerButton(QSize(sizes.playerWidth, sizes.playerHeight), ratio));
+    }
+    for (QAbstractButton* button : form.findChildren<QAbstractButton*>()) {
+        const QVariant glyph = button->property("glyph");
+        if (glyph.isValid()) {
+            button->setIcon(
+                icons::Large(static_cast<icons::Glyph>(glyph.toInt()), sizes.large, ratio));
+        }
+    }
+    for (QLabel* icon : form.findChildren<QLabel*>(QStringLiteral("InformationIcon"))) {
+        QPixmap pixmap = icons::Information(sizes.small);
+        pixmap.setDevicePixelRatio(ratio);
+        icon->setPixmap(pixmap);
+    }
+}
+
+ScaleWatcher::ScaleWatcher(QWidget& form) : QObject(&form), form_(form) {
+    form.installEventFilter(this);
+}
+
+bool ScaleWatcher::eventFilter(QObject* watched, QEvent* event) {
+    const QEvent::Type type = event->type();
+    bool rescale = type == QEvent::Show || type == QEvent::ScreenChangeInternal;
+#if QT_VERSION >= QT_VERSION_CHECK(6, 6, 0)
+    rescale = rescale || type == QEvent::DevicePixelRatioChange;
+#endif
+    if (watched == &form_ && rescale) {
+        const qreal ratio = form_.devicePixelRatioF();
+        if (ratio != applied_) {
+            applied_ = ratio;
+            StyledFormChangeScale(form_, ratio);
+        }
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+}  // namespace tesselux

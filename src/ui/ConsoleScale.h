@@ -1,0 +1,29 @@
+#pragma once
+
+#include <QObject>
+
+class QWidget;
+
+namespace tesselux {
+
+// Redraws the console's pictures (the player buttons, the large buttons'
+// pictures, the small information pictures) with as many pixels as the
+// screen's scale factor gives them. Qt scales every measure of the layout by
+// that factor itself; pictures drawn at 100 % would only be stretched.
+void StyledFormChangeScale(QWidget& form, qreal ratio);
+
+// Runs StyledFormChangeScale when the window is first shown and whenever it
+// reaches a screen of another scale factor.
+class ScaleWatcher final : public QObject {
+public:
+    explicit ScaleWatcher(QWidget& form);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    QWidget& form_;
+    qreal applied_ = 0;
+};
+
+}  // namespace tesselux

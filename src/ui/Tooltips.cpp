@@ -1,0 +1,29 @@
+#include "ui/Tooltips.h"
+
+#include <QWidget>
+
+namespace tesselux {
+
+void AddTooltips(QWidget& console) {
+    struct Tip {
+        const char* control;
+        const char* text;
+    };
+    static const Tip kTips[] = {
+        {"SourceImg", "The source picture the next mosaic is built from"},
+        {"BackCol", "Click to choose the viewer's background colour"},
+        {"ShapeBar", "The shape of the tiles, from portrait to landscape"},
+        {"StartSizeBar", "How large a photo appears before it flies into its cell"},
+        {"RebuildBox", "How many cells at a time a mosaic started from empty is built up by"},
+        {"CBClear", "Start the mosaic from the background colour and build it up during the show"},
+        {"RefreshSpin", "After this many booth photos the library is measured again"},
+        {"PlayerBtn", "Stop, play or pause the selected video"},
+    };
+    for (const Tip& tip : kTips) {
+        if (auto* widget = console.findChild<QWidget*>(QLatin1String(tip.control))) {
+            widget->setToolTip(QString::fromUtf8(tip.text));
+        }
+    }
+}
+
+}  // namespace tesselux
