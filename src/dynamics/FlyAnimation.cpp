@@ -102,8 +102,9 @@ void FlyAnimation::PrepareNextPhoto() {
     }
     const StringGrid& grid = console_.photoGrid();
     const bool booth = grid.RowCount() > 2 && grid.Cell(3, 1) == "x";
+    const int side = BlockSide(console_.values().Integer("RebuildBox"));
     prefetch_.Request(folder + "/" + *next,
-                      cellFill ? RebuildPhotoSettings(booth, 1) : CurrentPhotoSettings(booth));
+                      cellFill ? RebuildPhotoSettings(booth, side) : CurrentPhotoSettings(booth));
 }
 
 void FlyAnimation::SetAlpha(int masterAlpha) {
@@ -259,7 +260,8 @@ void FlyAnimation::PaintIntoMosaic(cv::Mat picture, bool alwaysTint) {
         tint.BackColour = values.Colour("BackCol") & 0xFFFFFF;
         const WorkingBitmaps& bitmaps = console_.bitmaps();
         if (!bitmaps.SourceMask.empty() && !bitmaps.BlurredSource.empty()) {
-            TintTile(picture, path_.TargetX, path_.TargetY, bitmaps.SourceMask, bitmaps.BlurredSource, tint);
+            TintTile(picture, path_.TargetX, path_.TargetY, bitmaps.SourceMask,
+                     bitmaps.BlurredSource, tint);
         }
     }
     const cv::Rect wanted(path_.TargetX, path_.TargetY, picture.cols, picture.rows);
