@@ -513,6 +513,9 @@ void FlyAnimation::EnsureCanvas() {
     canvas_ = cv::Mat(mosaic_.Mosaic.size(), CV_8UC3, cv::Scalar(back[0], back[1], back[2]));
     mosaic_.Mosaic = canvas_;
     display_.ShowMosaic(canvas_);
+    // A new fill order begins at its first position, so a pass fills every
+    // cell before its snapshot.
+    console_.dynamics().RandomFillPosition = 0;
 }
 
 PhotoSettings FlyAnimation::RebuildPhotoSettings(bool boothPhoto, int side) const {

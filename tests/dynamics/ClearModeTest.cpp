@@ -265,6 +265,13 @@ TEST_F(ClearModeTest, TheCellFillStartsAtPositionOneAndSnapshotsEveryPass) {
     EXPECT_EQ(SnapshotPath(root / "pictures", clock.NowMs()), snapshot);
     EXPECT_EQ(std::distance(fs::directory_iterator(root / "pictures"), fs::directory_iterator()),
               1);
+
+    // A new mosaic's fill order starts at its first position too.
+    Build(4, 3, 1, true);
+    RunUntilLanded(26);
+    EXPECT_EQ(console.dynamics().RandomFillPosition, 1);
+    EXPECT_EQ(display.changes[25].tl(),
+              cv::Point(m.PlacedTiles[1].X * kCellWidth, m.PlacedTiles[1].Y * kCellHeight));
 }
 
 TEST_F(ClearModeTest, ASnapshotThatCannotBeWrittenIsLoggedAndTheShowGoesOn) {
