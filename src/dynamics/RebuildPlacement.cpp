@@ -4,6 +4,8 @@
 #include <condition_variable>
 #include <mutex>
 
+#include <opencv2/imgproc.hpp>
+
 #include "common/BackgroundWork.h"
 #include "common/Rounding.h"
 #include "config/DateFormat.h"
@@ -17,6 +19,21 @@
 namespace tesselux {
 
 namespace {
+
+// Bicubic resampling on the library's fast kernel; a much larger picture is
+// first averaged down to twice the size, which the cubic kernel would have
+// smoothed away anyway.
+cv::Mat Bicubic(const cv::Mat& picture, int width, int height) {
+    cv::Mat source = picture;
+    if (source.cols > 2 * width || source.rows > 2 * height) {
+        cv::resize(picture, source,
+                   cv::Size(std::min(picture.cols, 2 * width), std::min(picture.rows, 2 * height)),
+                   0, 0, cv::INTER_AREA);
+    }
+    cv::Mat scaled;
+    cv::resize(source, scaled, cv::Size(width, height), 0, 0, cv::INTER_CUBIC);
+    return scaled;
+}
 
 bool SameBitmap(const cv::Mat& a, const cv::Mat& b) {
     if (a.size() != b.size() || a.type() != b.type()) {
@@ -36,8 +53,15 @@ bool RebuildBlockJob::SameAs(const RebuildBlockJob& other) const {
 RebuildPixels PrepareRebuildBlock(const RebuildBlockJob& job) {
     RebuildPixels pixels;
     const int side = std::max(1, job.Side);
-    const int width = std::max(1, job.Photo.Start.Width);
-    const int height = std::max(1, job.Photo.Start.Height);
+    const int startWidth = std::max(1, job.Photo.Start.Width);
+    const int startHeight = std::max(1, job.Photo.Start.Height);
+    // The layer never carries more than kLargestLayerSide pixels on its long
+    // side: the block is drawn at that size at most, not at a start size of
+    // several thousand pixels.
+    const double fit =
+        std::min(1.0, static_cast<double>(kLargestLayerSide) / std::max(startWidth, startHeight));
+    const int width = std::max(1, Round(startWidth * fit));
+    const int height = std::max(1, Round(startHeight * fit));
     const cv::Vec3b back = PixelOf(job.BackColour);
     cv::Mat block(height, width, CV_8UC3, cv::Scalar(back[0], back[1], back[2]));
     const int partWidth = std::max(1, Round(static_cast<double>(width) / side));
@@ -58,7 +82,7 @@ RebuildPixels PrepareRebuildBlock(const RebuildBlockJob& job) {
             }
             pixels.TileSizes.push_back(picture.bitmap.size());
             CropToRatio(picture.bitmap, shape);
-            const cv::Mat part = ResampleBicubic(To24Bit(picture.bitmap), partWidth, partHeight);
+            const cv::Mat part = Bicubic(To24Bit(picture.bitmap), partWidth, partHeight);
             const cv::Rect place =
                 cv::Rect(Round(static_cast<double>(i) * width / side),
                          Round(static_cast<double>(j) * height / side), partWidth, partHeight) &

@@ -47,10 +47,10 @@ struct RebuildPixels {
     std::vector<cv::Size> TileSizes;  // the tiles' sizes as read (for the log)
 };
 
-// Draws the block's tiles together at start size (each cropped to the tile
-// shape and scaled bicubic to 1/s of it), frames the result when a frame is
-// chosen and, with transparency at start, cuts the mask's transparency into
-// the layer. Safe on any thread.
+// Draws the block's tiles together at start size (at most the layer's
+// largest size; each cropped to the tile shape and scaled bicubic to 1/s of
+// it), frames the result when a frame is chosen and, with transparency at
+// start, cuts the mask's transparency into the layer. Safe on any thread.
 RebuildPixels PrepareRebuildBlock(const RebuildBlockJob& job);
 
 // For each cell k (1-based) the PlacedTiles entry whose Index is k, the last
