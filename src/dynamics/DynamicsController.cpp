@@ -74,6 +74,8 @@ void DynamicsController::WireControls() {
     photoList_->changed = [this] { ShowPhotoGrid(console_.photoGrid(), console_.ports().view); };
     initiator_.fillPhotoList = [this] {
         photoList_->Fill(initiator_.library().LibraryFiles, ProgramRandom(), console_.ports().clock);
+        // In clear mode the first block is drawn while the operator gets ready.
+        animation_->PrepareNextRebuild();
     };
     initiator_.libraryMeasured = [this](int count) { photoList_->LibraryMeasured(count); };
     intake_->photoTakenIn = [this](const std::string&) { animation_->PrepareNextPhoto(); };

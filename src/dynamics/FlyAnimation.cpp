@@ -653,21 +653,42 @@ RebuildBlockJob FlyAnimation::BlockJob(const BlockPosition& block, int side,
     return job;
 }
 
+bool FlyAnimation::BlockIsTransparent(const BlockPosition& block, int side) const {
+    const CellGrid& grid = mosaic_.Plan.Grid;
+    return console_.values().Integer("TransparentBox") == kTransparencyAtStart &&
+           !ShowsSource(console_.bitmaps().SourceMask,
+                        cv::Rect(block.Column * grid.CellWidth, block.Row * grid.CellHeight,
+                                 side * grid.CellWidth, side * grid.CellHeight));
+}
+
+void FlyAnimation::PrepareNextRebuild() {
+    const ControlValues& values = console_.values();
+    if (!ClearModeBuilt() || !values.Flag("CBClear") || CellFillMode() ||
+        mosaic_.Start.Width <= 0) {
+        return;
+    }
+    const int side = BlockSide(values.Integer("RebuildBox"));
+    const FillOrders& orders = mosaic_.Orders;
+    const auto transparent = [&](const BlockPosition& b) { return BlockIsTransparent(b, side); };
+    const BlockChoice next = ChooseBlock(orders, orders.RebuildPosition, transparent);
+    if (next.entry >= 0) {
+        const std::vector<int> entries =
+            EntriesByCell(mosaic_.PlacedTiles, mosaic_.Plan.Grid.CellCount());
+        rebuildAhead_.Request(
+            BlockJob(orders.RebuildOrder[static_cast<size_t>(next.entry)], side, entries));
+    }
+}
+
 std::optional<FlyAnimation::RebuildShot> FlyAnimation::RebuildNextBlock() {
     Console& c = console_;
     const ControlValues& values = c.values();
     FillOrders& orders = mosaic_.Orders;
     const CellGrid& grid = mosaic_.Plan.Grid;
     const int side = BlockSide(values.Integer("RebuildBox"));
-    const bool maskAtStart = values.Integer("TransparentBox") == kTransparencyAtStart;
-    const cv::Mat& mask = c.bitmaps().SourceMask;
     // With transparency at start a block wholly in the transparent part
     // shows nothing and is passed over; at most one pass is searched.
     const auto transparent = [&](const BlockPosition& block) {
-        return maskAtStart &&
-               !ShowsSource(mask,
-                            cv::Rect(block.Column * grid.CellWidth, block.Row * grid.CellHeight,
-                                     side * grid.CellWidth, side * grid.CellHeight));
+        return BlockIsTransparent(block, side);
     };
     const BlockChoice choice = ChooseBlock(orders, orders.RebuildPosition, transparent);
     orders.RebuildPosition = choice.next;
@@ -687,11 +708,7 @@ std::optional<FlyAnimation::RebuildShot> FlyAnimation::RebuildNextBlock() {
                          std::to_string(size.height));
     }
     // The next block is drawn together on a worker while this one is shown.
-    if (const BlockChoice next = ChooseBlock(orders, orders.RebuildPosition, transparent);
-        next.entry >= 0) {
-        rebuildAhead_.Request(
-            BlockJob(orders.RebuildOrder[static_cast<size_t>(next.entry)], side, entries));
-    }
+    PrepareNextRebuild();
     RebuildShot shot;
     shot.Side = side;
     shot.TargetX = block.Column * grid.CellWidth;

@@ -62,6 +62,9 @@ public:
     // cell of the fill order. False when there is nothing to show (logged):
     // the placement is skipped.
     bool PhotoRebuild();
+    // Starts drawing the block the next rebuild will take on a worker (after
+    // a build, and while a block is shown).
+    void PrepareNextRebuild();
     // Passes completed and pass snapshots written since start-up.
     int PassesCompleted() const { return passes_; }
     int SnapshotsWritten() const { return snapshots_; }
@@ -116,6 +119,8 @@ private:
     // gray, landing as a block of `side` cells.
     PhotoSettings RebuildPhotoSettings(bool boothPhoto, int side) const;
     bool CellFillMode() const;
+    // With transparency at start: the block shows no opaque part of the source.
+    bool BlockIsTransparent(const BlockPosition& block, int side) const;
     void PassEnded(bool snapshot);
     void WriteSnapshot();
     void ShowLayer();
