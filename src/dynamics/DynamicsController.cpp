@@ -74,7 +74,9 @@ void DynamicsController::WireControls() {
     photoList_->changed = [this] { ShowPhotoGrid(console_.photoGrid(), console_.ports().view); };
     initiator_.fillPhotoList = [this] {
         photoList_->Fill(initiator_.library().LibraryFiles, ProgramRandom(), console_.ports().clock);
-        // In clear mode the first block is drawn while the operator gets ready.
+        // In clear mode the empty picture is put in place and the first block
+        // drawn while the operator gets ready.
+        animation_->EnsureCanvas();
         animation_->PrepareNextRebuild();
     };
     initiator_.libraryMeasured = [this](int count) { photoList_->LibraryMeasured(count); };
