@@ -5,7 +5,10 @@
 // Each frame is the work the interface thread does in one tick: the timer
 // handlers that fell due and the repaint they asked for.
 //
-//   QT_QPA_PLATFORM=offscreen tesselux_placement_bench [PLACEMENTS [--slow]]
+// With --clear the mosaic is built in clear mode and rebuilt in blocks of
+// 6 x 6 cells (36 library tiles drawn together per placement) instead.
+//
+//   QT_QPA_PLATFORM=offscreen tesselux_placement_bench [PLACEMENTS [--slow|--clear]]
 
 #include <algorithm>
 #include <chrono>
@@ -86,6 +89,7 @@ int main(int argc, char** argv) {
     const int placements = argc > 1 ? std::max(1, std::atoi(argv[1])) : 3;
     // --slow lists every frame over 20 ms with its phase.
     const bool listSlow = argc > 2 && std::string(argv[2]) == "--slow";
+    const bool clear = argc > 2 && std::string(argv[2]) == "--clear";
     using namespace tesselux;
 
     const fs::path root = fs::temp_directory_path() / "tesselux-placement-bench";
@@ -119,6 +123,8 @@ int main(int argc, char** argv) {
     values.SetNumber("FlyBar", 6);
     values.SetNumber("SleepBar", 2);
     values.SetNumber("ComBar", 14410);
+    values.SetFlag("CBClear", clear);
+    values.SetNumber("RebuildBox", clear ? 5 : 0);
     console.bitmaps().Create();
     console.bitmaps().SourceBitmap = Photo(1600, 1300, random);
 
@@ -142,11 +148,13 @@ int main(int argc, char** argv) {
     for (int placement = 1; placement <= placements; ++placement) {
         // A booth photo taken in: first in the list, prepared ahead while the
         // previous placement rests.
-        const std::string name = "booth" + std::to_string(placement) + ".jpg";
-        cv::imwrite((root / "library" / name).string(), Photo(4000, 3000, random),
-                    {cv::IMWRITE_JPEG_QUALITY, 92});
-        controller.photoList().AddBoothPhoto(name);
-        controller.animation().PrepareNextPhoto();
+        if (!clear) {
+            const std::string name = "booth" + std::to_string(placement) + ".jpg";
+            cv::imwrite((root / "library" / name).string(), Photo(4000, 3000, random),
+                        {cv::IMWRITE_JPEG_QUALITY, 92});
+            controller.photoList().AddBoothPhoto(name);
+            controller.animation().PrepareNextPhoto();
+        }
         work.WaitForWork(10'000);
         QCoreApplication::processEvents();
 
@@ -186,6 +194,11 @@ int main(int argc, char** argv) {
         Report(placement, frames);
         std::printf("  photos prepared ahead: %d, prepared on the spot: %d\n",
                     controller.animation().Prefetch().Hits(), controller.animation().Prefetch().Misses());
+        if (clear) {
+            std::printf("  blocks drawn ahead: %d, drawn on the spot: %d\n",
+                        controller.animation().BlocksAhead().Hits(),
+                        controller.animation().BlocksAhead().Misses());
+        }
     }
     fs::remove_all(root);
     return 0;

@@ -74,6 +74,10 @@ void DynamicsController::WireControls() {
     photoList_->changed = [this] { ShowPhotoGrid(console_.photoGrid(), console_.ports().view); };
     initiator_.fillPhotoList = [this] {
         photoList_->Fill(initiator_.library().LibraryFiles, ProgramRandom(), console_.ports().clock);
+        // In clear mode the empty picture is put in place and the first block
+        // drawn while the operator gets ready.
+        animation_->EnsureCanvas();
+        animation_->PrepareNextRebuild();
     };
     initiator_.libraryMeasured = [this](int count) { photoList_->LibraryMeasured(count); };
     intake_->photoTakenIn = [this](const std::string&) { animation_->PrepareNextPhoto(); };
@@ -120,6 +124,8 @@ void DynamicsController::StartPlacements(bool fromStartBtn) {
     Console& c = console_;
     DynamicsState& state = c.dynamics();
     ConsoleView& view = c.ports().view;
+    // Before the first placement, so that it fills position 1.
+    state.RandomFillPosition = 0;
     if (fromStartBtn) {
         try {
             state.DynamicsRunning = !state.DynamicsRunning;
@@ -146,7 +152,6 @@ void DynamicsController::StartPlacements(bool fromStartBtn) {
     timers.Start("ComTimer");
     timers.Start("NewTimer");
     state.InterludeStart = c.ports().clock.NowMs();
-    state.RandomFillPosition = 0;
 }
 
 void DynamicsController::PhotoTrigger() {
@@ -157,13 +162,25 @@ void DynamicsController::PhotoTrigger() {
     }
     state.PlacementBusy = true;
     const ControlValues& values = c.values();
-    // Clear mode's rebuild placements are not part of the show yet: a
-    // cleared mosaic is filled by fly-ins meanwhile.
+    animation_->EnsureCanvas();
     if (values.Flag("RBDrawMosaic") && state.ReverseFlight) {
         StartFlyOut();
+    } else if (values.Flag("RBDrawMosaic") && values.Flag("CBClear") &&
+               animation_->ClearModeBuilt()) {
+        StartRebuild();
     } else {
         StartFlyIn();
     }
+}
+
+void DynamicsController::StartRebuild() {
+    if (!animation_->PhotoRebuild()) {
+        // Nothing to show (the reason is logged): the show goes on with a rest.
+        console_.dynamics().PlacementBusy = false;
+        RestOrStop();
+        return;
+    }
+    BeginAnimation(Phase::FadeIn, "BlendTimer");
 }
 
 void DynamicsController::StartFlyIn() {

@@ -82,6 +82,8 @@ private:
     // The first phase of a placement: its timer and the frame counter run.
     void BeginAnimation(Phase phase, const char* timer);
     void StartFlyOut();
+    // A clear-mode placement: the next block or cell is rebuilt.
+    void StartRebuild();
     void RestOrStop();
     void ResetGauges(std::initializer_list<const char*> gauges);
 

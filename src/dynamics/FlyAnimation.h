@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include <opencv2/core.hpp>
@@ -9,6 +10,7 @@
 #include "dynamics/FlightCurves.h"
 #include "dynamics/MosaicDisplay.h"
 #include "dynamics/PhotoPreparation.h"
+#include "dynamics/RebuildPlacement.h"
 
 namespace tesselux {
 
@@ -44,8 +46,29 @@ public:
     bool PhotoFlyIn();
     // One frame of the fade-in; true when the phase is over.
     bool FadeInFrame(std::int64_t elapsedMs);
-    // One frame of the flight (FlyCellIn); true once the photo has landed.
+    // One frame of the flight (FlyCellIn, or FlyRebuildIn after a rebuild
+    // placement); true once the photo or block has landed.
     bool FlightFrame(std::int64_t elapsedMs);
+
+    // Clear mode. Whether the mosaic was built for it (its rebuild orders
+    // exist): only then does " Clear" rebuild instead of flying photos in.
+    bool ClearModeBuilt() const;
+    // In clear mode the audience's picture starts as the background colour
+    // and the placements paint into it: the first call after such a build
+    // puts that empty picture in place of the rendered one.
+    void EnsureCanvas();
+    // PhotoRebuild up to the start of the fade-in: the next block of the
+    // rebuild order, or with "Fully randomized" the next photo into the next
+    // cell of the fill order. False when there is nothing to show (logged):
+    // the placement is skipped.
+    bool PhotoRebuild();
+    // Starts drawing the block the next rebuild will take on a worker (after
+    // a build, and while a block is shown).
+    void PrepareNextRebuild();
+    // Passes completed and pass snapshots written since start-up.
+    int PassesCompleted() const { return passes_; }
+    int SnapshotsWritten() const { return snapshots_; }
+    const RebuildAhead& BlocksAhead() const { return rebuildAhead_; }
 
     // PhotoFlyOut up to the start of its flight. False when no tile of the
     // mosaic can fly (none visible with an existing file): nothing is shown.
@@ -82,6 +105,24 @@ private:
     void PrepareNextFlyOut();
     void ChoosePath(bool drawWobble);
     void Land();
+    // Paints a landed picture into the mosaic at the flight's target,
+    // clipped to the mosaic, after the colour pass (always, or only when a
+    // colour control is above 0).
+    void PaintIntoMosaic(cv::Mat picture, bool alwaysTint);
+    struct RebuildShot;
+    bool StartRebuildShot(RebuildShot shot);
+    std::optional<RebuildShot> FillNextCell();
+    std::optional<RebuildShot> RebuildNextBlock();
+    RebuildBlockJob BlockJob(const BlockPosition& block, int side,
+                             const std::vector<int>& entries) const;
+    // The settings of a rebuild's photo: corrections only with a frame, no
+    // gray, landing as a block of `side` cells.
+    PhotoSettings RebuildPhotoSettings(bool boothPhoto, int side) const;
+    bool CellFillMode() const;
+    // With transparency at start: the block shows no opaque part of the source.
+    bool BlockIsTransparent(const BlockPosition& block, int side) const;
+    void PassEnded(bool snapshot);
+    void WriteSnapshot();
     void ShowLayer();
     void SetAlpha(int masterAlpha);
     // A frame of a fade: in (0 to 255) or out (255 to 0).
@@ -102,6 +143,15 @@ private:
     int flyOutsPreparedAhead_ = 0;
     bool preparingPhoto_ = false;
     int masterAlpha_ = 0;
+    // Clear mode: the picture the placements paint into, the block that
+    // lands now and its side in cells.
+    RebuildAhead rebuildAhead_;
+    cv::Mat canvas_;
+    cv::Mat landingBlock_;
+    int landingSide_ = 1;
+    bool rebuilding_ = false;
+    int passes_ = 0;
+    int snapshots_ = 0;
 };
 
 }  // namespace tesselux

@@ -84,6 +84,40 @@ cv::Mat Opaque32(const cv::Mat& bitmap) {
 
 }  // namespace
 
+cv::Mat FramedAtStartSize(cv::Mat photo, const PhotoSettings& settings) {
+    const int width = std::max(1, settings.Start.Width);
+    const int height = std::max(1, settings.Start.Height);
+    const int border = settings.FrameBorder;
+    if (settings.MaskIndex == 0 || settings.FramedPhoto.size() != cv::Size(width, height)) {
+        Resample(photo, width, height, ResampleKind::Linear);
+        return photo;
+    }
+    Resample(photo, width - 1, height - 1, ResampleKind::Linear);
+    if (border > 0) {
+        const cv::Rect inner(border, border, width - 2 * border - 1, height - 2 * border - 1);
+        photo = inner.width > 0 && inner.height > 0
+                    ? photo(inner & cv::Rect(0, 0, photo.cols, photo.rows))
+                    : cv::Mat();
+    }
+    cv::Mat framed = To24Bit(settings.FramedPhoto);
+    if (!photo.empty()) {
+        const cv::Rect place = cv::Rect(border, border, photo.cols, photo.rows) &
+                               cv::Rect(0, 0, framed.cols, framed.rows);
+        photo(cv::Rect(0, 0, place.width, place.height)).copyTo(framed(place));
+    }
+    return framed;
+}
+
+cv::Mat LayerBitmap(cv::Mat picture) {
+    const double fit =
+        static_cast<double>(kLargestLayerSide) / std::max(picture.cols, picture.rows);
+    if (fit < 1.0) {
+        Resample(picture, std::max(1, Round(picture.cols * fit)),
+                 std::max(1, Round(picture.rows * fit)), ResampleKind::Linear);
+    }
+    return Opaque32(picture);
+}
+
 PreparedPhoto PreparePhoto(const std::string& path, const PhotoSettings& settings) {
     PreparedPhoto prepared;
     prepared.Path = path;
@@ -110,33 +144,9 @@ PreparedPhoto PreparePhoto(const std::string& path, const PhotoSettings& setting
     cv::Mat start = photo.clone();
     Resample(start, width, height, ResampleKind::Linear);
 
-    cv::Mat layer = photo;
-    const int border = settings.FrameBorder;
-    if (settings.MaskIndex != 0 && settings.FramedPhoto.size() == cv::Size(width, height)) {
-        Resample(layer, width - 1, height - 1, ResampleKind::Linear);
-        if (border > 0) {
-            const cv::Rect inner(border, border, width - 2 * border - 1, height - 2 * border - 1);
-            layer = inner.width > 0 && inner.height > 0 ? layer(inner & cv::Rect(0, 0, layer.cols, layer.rows))
-                                                         : cv::Mat();
-        }
-        cv::Mat framed = To24Bit(settings.FramedPhoto);
-        if (!layer.empty()) {
-            const cv::Rect place = cv::Rect(border, border, layer.cols, layer.rows) &
-                                   cv::Rect(0, 0, framed.cols, framed.rows);
-            layer(cv::Rect(0, 0, place.width, place.height)).copyTo(framed(place));
-        }
-        layer = framed;
-    } else {
-        Resample(layer, width, height, ResampleKind::Linear);
-    }
+    const cv::Mat layer = FramedAtStartSize(photo, settings);
     prepared.Colours = MeasureRegions(layer).Colours;
-
-    const double fit = static_cast<double>(kLargestLayerSide) / std::max(layer.cols, layer.rows);
-    if (fit < 1.0) {
-        Resample(layer, std::max(1, Round(layer.cols * fit)), std::max(1, Round(layer.rows * fit)),
-                 ResampleKind::Linear);
-    }
-    prepared.Layer = Opaque32(layer);
+    prepared.Layer = LayerBitmap(layer);
 
     Resample(start, settings.CellWidth, settings.CellHeight, ResampleKind::Linear);
     prepared.CellPhoto = To24Bit(start);

@@ -53,6 +53,14 @@ struct PreparedPhoto {
 // and makes every bitmap of its fly-in. Safe to call on any thread.
 PreparedPhoto PreparePhoto(const std::string& path, const PhotoSettings& settings);
 
+// The picture as it is shown at start size: framed when a frame is chosen
+// (drawn into the frame's centre), else scaled to the start size. 24-bit.
+cv::Mat FramedAtStartSize(cv::Mat photo, const PhotoSettings& settings);
+
+// A picture as the photo layer carries it: at most kLargestLayerSide on its
+// long side, 32-bit opaque.
+cv::Mat LayerBitmap(cv::Mat picture);
+
 // The reduction of a photo wider than 1200 pixels: its longer side becomes
 // 1200 (for a landscape photo the width, otherwise the height).
 cv::Size ReducedPhotoSize(int width, int height);

@@ -14,13 +14,9 @@ namespace fs = std::filesystem;
 
 namespace tesselux {
 
-namespace {
-
-// Whether the crop of a width x height picture to the tile shape still
-// holds the tile.
-bool CropCovers(int width, int height, const CellGrid& grid) {
+bool CropCovers(int width, int height, float shapeRatio, int tileWidth, int tileHeight) {
     const double aspect = static_cast<double>(width) / height;
-    const double shape = grid.ShapeRatio;
+    const double shape = shapeRatio;
     int croppedWidth = width;
     int croppedHeight = height;
     if (aspect > shape) {
@@ -28,14 +24,13 @@ bool CropCovers(int width, int height, const CellGrid& grid) {
     } else if (aspect < shape) {
         croppedHeight = Round(width / shape);
     }
-    return croppedWidth >= grid.CellWidth && croppedHeight >= grid.CellHeight;
+    return croppedWidth >= tileWidth && croppedHeight >= tileHeight;
 }
 
-}  // namespace
-
 cv::Mat PrepareTile(const std::string& path, const CellGrid& grid) {
-    JpegPicture picture =
-        ReadJpeg(path, [&grid](int width, int height) { return CropCovers(width, height, grid); });
+    JpegPicture picture = ReadJpeg(path, [&grid](int width, int height) {
+        return CropCovers(width, height, grid.ShapeRatio, grid.CellWidth, grid.CellHeight);
+    });
     if (picture.bitmap.empty()) {
         return {};
     }

@@ -22,6 +22,10 @@ class RandomGenerator;
 // source itself cell by cell.
 enum class RenderMode { Mosaic, Scramble, NoMosaic };
 
+// Whether the crop of a width x height picture to `shapeRatio` still holds
+// a tileWidth x tileHeight tile (so a reduced JPEG decode is enough).
+bool CropCovers(int width, int height, float shapeRatio, int tileWidth, int tileHeight);
+
 // A library picture as a tile: read at the largest JPEG reduction that still
 // covers the tile, cropped to the tile shape, scaled (linear) to the cell.
 // Empty when the file is missing or unreadable.

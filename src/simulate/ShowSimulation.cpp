@@ -42,6 +42,18 @@ private:
     PhotoLayer layer_;
 };
 
+// Counts the log's "New mosaic created" lines.
+struct BuildCounter final : public EventLog::Listener {
+    void LogCleared() override {}
+    void LineAppended(const std::string& line) override {
+        if (!text.empty() && line.find(text) != std::string::npos) {
+            ++builds;
+        }
+    }
+    std::string text;
+    int builds = 0;
+};
+
 // A fixed start (a Sunday evening in December 2026), so a seed repeats a run.
 constexpr TimeStampMs kStart = 1'797'102'000'000;
 constexpr std::int64_t kSampleMs = 60'000;
@@ -81,7 +93,13 @@ std::string ReportLines(const SimulationReport& r) {
                   "photos: dropped=%d taken=%d placed=%d rejected=%d lost=%d\n",
                   r.placements, r.perHour, r.rounds, r.phases, r.latePhases, r.peakMegabytes,
                   r.startMegabytes, r.dropped, r.taken, r.placed, r.rejected, r.lost);
-    return text;
+    std::string lines = text;
+    if (r.clearMode) {
+        std::snprintf(text, sizeof text, "passes: %d snapshots: %d new mosaics: %d\n", r.passes,
+                      r.snapshots, r.newMosaics);
+        lines += text;
+    }
+    return lines;
 }
 
 SimulationReport SimulateShow(const SimulationOptions& options,
@@ -95,6 +113,7 @@ SimulationReport SimulateShow(const SimulationOptions& options,
     KnownFolders known;
     known.workspaceOverride = options.workspace;
     known.program = fs::current_path().string();
+    BuildCounter builds;  // outlives the console, which tells it
     Console console(Ports{clock, timers, dialogs, view, app}, known);
     Lifecycle lifecycle(console);
     MemoryDisplay display;
@@ -110,6 +129,8 @@ SimulationReport SimulateShow(const SimulationOptions& options,
     ProgramRandom().Seed(options.seed);
     RandomGenerator boothRandom(options.seed);
     report.startMegabytes = WorkingSetMegabytes();
+    builds.text = console.texts().Text(105);
+    console.log().SetListener(&builds);
     if (!initiator.AnalyzeAndInitiate(MosaicInitiator::Sender::InitBtn)) {
         report.problem = "no mosaic could be built from the workspace's settings";
         for (const auto& line : console.log().Lines()) {
@@ -213,6 +234,10 @@ SimulationReport SimulateShow(const SimulationOptions& options,
         kept.push_back(values.Text("CopyFolder"));
     }
     report.lost = report.dropped - FindDropped(booth.DroppedContents(), kept);
+    report.clearMode = values.Flag("CBClear");
+    report.passes = controller.animation().PassesCompleted();
+    report.snapshots = controller.animation().SnapshotsWritten();
+    report.newMosaics = std::max(0, builds.builds - 1);
     report.prefetchHits = controller.animation().Prefetch().Hits();
     report.prefetchMisses = controller.animation().Prefetch().Misses();
     return report;

@@ -31,6 +31,12 @@ struct SimulationReport {
     int lost = 0;
     int prefetchHits = 0;
     int prefetchMisses = 0;
+    // Clear mode: rebuild passes completed, pass snapshots written, and new
+    // mosaics built by the cycle itself after the first.
+    bool clearMode = false;
+    int passes = 0;
+    int snapshots = 0;
+    int newMosaics = 0;
     std::string problem;  // why the show could not run at all
 };
 

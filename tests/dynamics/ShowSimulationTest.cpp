@@ -59,6 +59,26 @@ TEST_F(ShowSimulationTest, AQuarterHourWithHardCasesLosesNoPhoto) {
     EXPECT_NE(lines.find(" lost=0\n"), std::string::npos);
 }
 
+TEST_F(ShowSimulationTest, InClearModeItCountsPassesAndNewMosaics) {
+    // 16 x 9 cells in blocks of 6 x 6: six blocks a pass, about two minutes;
+    // an interlude due every four minutes, without media, builds a new mosaic.
+    root.Write("workspace/Settings/Tesselux.ini",
+               testing::ReadFile(options.workspace + "/Settings/Tesselux.ini") +
+                   "[Mosaic]\r\nClear mosaic=1\r\nManyfold=5\r\nAmount=16\r\nSize=24\r\n"
+                   "[Timers]\r\nVideo=480\r\n");
+    options.hours = 0.2;
+    const SimulationReport report = SimulateShow(options, {});
+    ASSERT_TRUE(report.problem.empty()) << report.problem;
+    EXPECT_TRUE(report.clearMode);
+    EXPECT_GE(report.passes, 1);
+    EXPECT_EQ(report.snapshots, 0);  // only the cell fill saves snapshots
+    EXPECT_GE(report.newMosaics, 2);
+    EXPECT_EQ(report.lost, 0);
+    EXPECT_NE(ReportLines(report).find("passes: " + std::to_string(report.passes) +
+                                       " snapshots: 0 new mosaics: "),
+              std::string::npos);
+}
+
 TEST_F(ShowSimulationTest, AWorkspaceWithoutPicturesBuildsNoShow) {
     fs::remove_all(options.workspace + "/Library");
     const SimulationReport report = SimulateShow(options, {});
