@@ -400,6 +400,7 @@ void DynamicsController::CinemaFinished() {
 
 void DynamicsController::MakeNewMosaic() {
     Console& c = console_;
+    bool started = false;
     try {
         c.dynamics().AutoRestart = true;
         c.ports().timers.Stop("ShowTimer");
@@ -408,14 +409,22 @@ void DynamicsController::MakeNewMosaic() {
         selection.currentSource =
             NextInBox(selection.currentSource, c.sourceLists().SourceCount(), selection.sourceTicks);
         c.pictureLoader().LoadPicture();
-        const bool built = initiator_.AnalyzeAndInitiate(MosaicInitiator::Sender::MainWindow);
-        if (built && c.dynamics().AutoRestart) {
-            AutoStartNewMosaic();
-        }
-    } catch (const std::exception&) {
-        // The cycle stays where the failure left it.
+        // The build runs on its worker; the view keeps the old mosaic and
+        // the show stays quiet until the new one is swapped in.
+        started = initiator_.BuildInBackground([this](bool built) {
+            // A stop or reset meanwhile has cleared AutoRestart, or the
+            // operator no longer runs the show: the new mosaic stays still.
+            if (built && console_.dynamics().AutoRestart && console_.dynamics().DynamicsRunning) {
+                AutoStartNewMosaic();
+            }
+            console_.dynamics().AutoRestart = false;
+        });
+    } catch (const std::exception& error) {
+        c.log().LogEvent(std::string("Warning: no new mosaic: ") + error.what());
     }
-    c.dynamics().AutoRestart = false;
+    if (!started) {
+        c.dynamics().AutoRestart = false;
+    }
 }
 
 void DynamicsController::AutoStartNewMosaic() {

@@ -1,0 +1,194 @@
+// Frame times of the mosaic view while the new-mosaic cycle builds the next
+// source's mosaic during the show: the real core (controller, initiator on
+// its build worker, photo preparation) drives the real mosaic view, which
+// paints a frame every 20 ms (50 fps). Reports the gaps between frames while
+// the build runs, around the swap and over the first placement after it,
+// and the build's time, with the prepared tiles kept from the previous build
+// and without them.
+//
+//   QT_QPA_PLATFORM=offscreen tesselux_new_mosaic_bench LIBRARY SOURCE_1 SOURCE_2 [COLUMNS]
+//
+// LIBRARY is a folder of JPEG pictures (tesselux_make_library makes one);
+// 100 columns of square 48-pixel cells over a 4:3 source give 7500 cells.
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <QApplication>
+
+#include "common/ProcessMemory.h"
+#include "common/fakes/RecordingConsoleView.h"
+#include "common/fakes/ScriptedDialogs.h"
+#include "common/fakes/VirtualTimers.h"
+#include "config/ApplyInterfaceTexts.h"
+#include "dynamics/Console.h"
+#include "dynamics/DynamicsController.h"
+#include "dynamics/MosaicInitiator.h"
+#include "ui/MosaicView.h"
+#include "ui/QtBackgroundWork.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using WallClock = std::chrono::steady_clock;
+
+double Milliseconds(WallClock::duration duration) {
+    return std::chrono::duration<double, std::milli>(duration).count();
+}
+
+struct Gaps {
+    std::vector<double> ms;
+
+    void Print(const char* what) const {
+        if (ms.empty()) {
+            std::printf("  %-34s no frames\n", what);
+            return;
+        }
+        std::vector<double> sorted = ms;
+        std::sort(sorted.begin(), sorted.end());
+        const auto over =
+            std::count_if(sorted.begin(), sorted.end(), [](double g) { return g > 40.0; });
+        std::printf("  %-34s %4zu frames, median gap %5.1f ms, worst %6.1f ms, over 40 ms: %ld\n",
+                    what, sorted.size(), sorted[sorted.size() / 2], sorted.back(),
+                    static_cast<long>(over));
+    }
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    }
+    QApplication application(argc, argv);
+    if (argc < 4) {
+        std::fprintf(stderr, "usage: %s LIBRARY SOURCE_1 SOURCE_2 [COLUMNS]\n", argv[0]);
+        return 2;
+    }
+    using namespace tesselux;
+    const int columns = argc > 4 ? std::max(4, std::atoi(argv[4])) : 100;
+
+    const fs::path root = fs::temp_directory_path() / "tesselux-new-mosaic-bench";
+    fs::remove_all(root);
+    fs::create_directories(root / "sources");
+    fs::copy_file(argv[2], root / "sources" / ("1" + fs::path(argv[2]).extension().string()));
+    fs::copy_file(argv[3], root / "sources" / ("2" + fs::path(argv[3]).extension().string()));
+
+    VirtualClock clock(1'797'000'000'000);
+    VirtualTimers timers(clock);
+    ScriptedDialogs dialogs;
+    RecordingConsoleView consoleView;
+    RecordingAppControl app;
+    Console console(Ports{clock, timers, dialogs, consoleView, app}, KnownFolders{});
+    console.texts() = InterfaceTexts::BuiltInEnglish();
+    ApplyInterfaceTexts(console.texts(), consoleView, console.values());
+    console.folders().LibraryCacheFile = (root / "library.dat").string();
+    ControlValues& values = console.values();
+    values.SetText("LibraryFolder", argv[1]);
+    values.SetText("SourceFolder", (root / "sources").string());
+    values.SetNumber("AmountSpin", columns);
+    values.SetNumber("CellSpin", 48);
+    values.SetNumber("ShapeBar", 100);
+    values.SetNumber("FrameBox", 50);
+    values.SetNumber("BlendBar", 2);
+    values.SetNumber("ShowBar", 2);
+    values.SetNumber("BoothBar", 2);
+    values.SetNumber("FlyBar", 4);
+    values.SetNumber("SleepBar", 2);
+    values.SetNumber("ComBar", 14410);
+    console.bitmaps().Create();
+    console.sourceLists().SourcesInit();
+
+    MosaicView view;
+    view.resize(1920, 1080);
+    view.show();
+    MosaicInitiator initiator(console, view);
+    QtBackgroundWork work(2);
+    QtBackgroundWork buildWork(1);
+    DynamicsController controller(console, initiator, view, work);
+    initiator.SetBuildWork(&buildWork);
+
+    console.pictureLoader().LoadPicture();
+    auto start = WallClock::now();
+    if (!initiator.AnalyzeAndInitiate(MosaicInitiator::Sender::InitBtn)) {
+        std::fprintf(stderr, "no mosaic\n");
+        return 1;
+    }
+    const CellGrid& grid = initiator.mosaic().Plan.Grid;
+    std::printf("library %d pictures; mosaic %dx%d, %d cells; view 1920x1080, 50 fps; %u cores\n",
+                initiator.library().LibraryCount, grid.MosaicWidth, grid.MosaicHeight,
+                grid.CellCount(), std::thread::hardware_concurrency());
+    std::printf("first build (click, measuring the library): %.0f ms\n",
+                Milliseconds(WallClock::now() - start));
+
+    using Phase = DynamicsController::Phase;
+    // Three new mosaics in turn: two keep the tiles of the build before,
+    // the last starts without them.
+    for (int round = 1; round <= 3; ++round) {
+        const bool reuse = round < 3;
+        if (!reuse) {
+            initiator.ForgetKeptTiles();
+        }
+        std::printf("new mosaic %d (%s):\n", round,
+                    reuse ? "tiles kept from the build before" : "no tiles kept");
+        if (!console.dynamics().DynamicsRunning) {
+            controller.StartPlacements();
+        }
+        console.dynamics().InterludeDue = true;  // the rest's end builds the next mosaic
+
+        Gaps before, building, after;
+        WallClock::time_point buildStart{}, buildEnd{};
+        WallClock::time_point lastFrame = WallClock::now();
+        auto next = lastFrame;
+        bool built = false;
+        int framesAfter = 0;
+        // One frame every 20 ms: the timers that fell due, the queued
+        // answers of the workers, and a full repaint of the view.
+        while (framesAfter < 150) {
+            next += std::chrono::milliseconds(20);
+            std::this_thread::sleep_until(next);
+            timers.Advance(20);
+            QCoreApplication::processEvents();
+            view.repaint();
+            const auto now = WallClock::now();
+            const double gap = Milliseconds(now - lastFrame);
+            lastFrame = now;
+            if (initiator.Building()) {
+                if (buildStart == WallClock::time_point{}) {
+                    buildStart = now;
+                }
+                building.ms.push_back(gap);
+            } else if (buildStart != WallClock::time_point{}) {
+                if (!built) {
+                    built = true;
+                    buildEnd = now;
+                }
+                after.ms.push_back(gap);
+                ++framesAfter;
+            } else {
+                before.ms.push_back(gap);
+            }
+            if (next < now - std::chrono::milliseconds(20)) {
+                next = now;  // a long frame does not make the next ones pile up
+            }
+        }
+        std::printf("  build on the worker: %.0f ms; resident memory now %lld MB\n",
+                    Milliseconds(buildEnd - buildStart),
+                    static_cast<long long>(WorkingSetMegabytes()));
+        before.Print("placement before, its rest");
+        building.Print("while the new mosaic is built");
+        after.Print("swap and the 3 s after it");
+        if (controller.CurrentPhase() == Phase::Idle) {
+            std::printf("  the cycle did not restart\n");
+        }
+    }
+    buildWork.WaitForWork(60'000);
+    work.WaitForWork(60'000);
+    fs::remove_all(root);
+    return 0;
+}
