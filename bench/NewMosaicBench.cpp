@@ -6,10 +6,12 @@
 // and the build's time, with the prepared tiles kept from the previous build
 // and without them.
 //
-//   QT_QPA_PLATFORM=offscreen tesselux_new_mosaic_bench LIBRARY SOURCE_1 SOURCE_2 [COLUMNS]
+//   QT_QPA_PLATFORM=offscreen tesselux_new_mosaic_bench LIBRARY SOURCE_1 SOURCE_2 [COLUMNS
+//   [--slow]]
 //
-// LIBRARY is a folder of JPEG pictures (tesselux_make_library makes one);
-// 100 columns of square 48-pixel cells over a 4:3 source give 7500 cells.
+// LIBRARY is a folder of JPEG pictures (tesselux_make_library makes one).
+// The sources are scaled to 1600 x 1300, where 96 columns (the default) of
+// square 48-pixel cells make 7488 cells.
 
 #include <algorithm>
 #include <chrono>
@@ -20,6 +22,9 @@
 #include <vector>
 
 #include <QApplication>
+
+#include <opencv2/imgcodecs.hpp>
+#include <opencv2/imgproc.hpp>
 
 #include "common/ProcessMemory.h"
 #include "common/fakes/RecordingConsoleView.h"
@@ -71,13 +76,23 @@ int main(int argc, char** argv) {
         return 2;
     }
     using namespace tesselux;
-    const int columns = argc > 4 ? std::max(4, std::atoi(argv[4])) : 100;
+    const int columns = argc > 4 ? std::max(4, std::atoi(argv[4])) : 96;
+    // --slow lists every gap over 40 ms with where the time went.
+    const bool listSlow = argc > 5 && std::string(argv[5]) == "--slow";
 
     const fs::path root = fs::temp_directory_path() / "tesselux-new-mosaic-bench";
     fs::remove_all(root);
     fs::create_directories(root / "sources");
-    fs::copy_file(argv[2], root / "sources" / ("1" + fs::path(argv[2]).extension().string()));
-    fs::copy_file(argv[3], root / "sources" / ("2" + fs::path(argv[3]).extension().string()));
+    // 1600 x 1300: 96 columns of square cells give 96 x 78 = 7488 cells.
+    for (int i = 1; i <= 2; ++i) {
+        cv::Mat source = cv::imread(argv[1 + i]);
+        if (source.empty()) {
+            std::fprintf(stderr, "cannot read %s\n", argv[1 + i]);
+            return 2;
+        }
+        cv::resize(source, source, cv::Size(1600, 1300), 0, 0, cv::INTER_AREA);
+        cv::imwrite((root / "sources" / (std::to_string(i) + ".jpg")).string(), source);
+    }
 
     VirtualClock clock(1'797'000'000'000);
     VirtualTimers timers(clock);
@@ -152,10 +167,17 @@ int main(int argc, char** argv) {
         while (framesAfter < 150) {
             next += std::chrono::milliseconds(20);
             std::this_thread::sleep_until(next);
+            const auto woke = WallClock::now();
             timers.Advance(20);
             QCoreApplication::processEvents();
             view.repaint();
             const auto now = WallClock::now();
+            if (listSlow && Milliseconds(now - lastFrame) > 40.0) {
+                std::printf("    gap %.1f ms: woke %.1f ms late, frame work %.1f ms, phase %d%s\n",
+                            Milliseconds(now - lastFrame), Milliseconds(woke - next),
+                            Milliseconds(now - woke), static_cast<int>(controller.CurrentPhase()),
+                            initiator.Building() ? ", building" : "");
+            }
             const double gap = Milliseconds(now - lastFrame);
             lastFrame = now;
             if (initiator.Building()) {

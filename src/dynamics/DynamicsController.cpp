@@ -412,12 +412,22 @@ void DynamicsController::MakeNewMosaic() {
         // The build runs on its worker; the view keeps the old mosaic and
         // the show stays quiet until the new one is swapped in.
         started = initiator_.BuildInBackground([this](bool built) {
-            // A stop or reset meanwhile has cleared AutoRestart, or the
-            // operator no longer runs the show: the new mosaic stays still.
-            if (built && console_.dynamics().AutoRestart && console_.dynamics().DynamicsRunning) {
-                AutoStartNewMosaic();
+            if (!built) {
+                console_.dynamics().AutoRestart = false;
+                return;
             }
-            console_.dynamics().AutoRestart = false;
+            // The first photo is prepared at the new mosaic's sizes on a
+            // worker too, so its fade-in starts without a pause.
+            animation_->PrepareNextPhoto([this] {
+                // A reset meanwhile has cleared AutoRestart, or the operator
+                // has stopped (or restarted) the show: the new mosaic stays
+                // as it is.
+                DynamicsState& state = console_.dynamics();
+                if (state.AutoRestart && state.DynamicsRunning && phase_ == Phase::Idle) {
+                    AutoStartNewMosaic();
+                }
+                state.AutoRestart = false;
+            });
         });
     } catch (const std::exception& error) {
         c.log().LogEvent(std::string("Warning: no new mosaic: ") + error.what());

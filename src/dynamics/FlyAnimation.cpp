@@ -84,17 +84,20 @@ PhotoSettings FlyAnimation::CurrentPhotoSettings(bool boothPhoto) const {
     return settings;
 }
 
-void FlyAnimation::PrepareNextPhoto() {
+void FlyAnimation::PrepareNextPhoto(std::function<void()> ready) {
     const std::string folder = console_.values().Text("LibraryFolder");
     const auto need = console_.values().Flag("RBDrawMosaic") ? PhotoList::Need::AnyStyle
                                                              : PhotoList::Need::BoothOnly;
     const auto next = photos_.PeekNext(folder, need);
     if (!next || mosaic_.Start.Width <= 0) {
+        if (ready) {
+            ready();
+        }
         return;
     }
     const StringGrid& grid = console_.photoGrid();
     const bool booth = grid.RowCount() > 2 && grid.Cell(3, 1) == "x";
-    prefetch_.Request(folder + "/" + *next, CurrentPhotoSettings(booth));
+    prefetch_.Request(folder + "/" + *next, CurrentPhotoSettings(booth), std::move(ready));
 }
 
 void FlyAnimation::SetAlpha(int masterAlpha) {

@@ -4,6 +4,7 @@
 #include <climits>
 #include <exception>
 #include <filesystem>
+#include <utility>
 
 #include <QLocale>
 
@@ -342,8 +343,10 @@ std::unique_ptr<MosaicInitiator::Job> MosaicInitiator::BeginBuild(Sender sender,
 
 bool MosaicInitiator::Apply(Job& job, Sender sender) {
     Console& c = console_;
+    // Swapped rather than moved: the job takes the replaced library, mosaic
+    // and bitmaps away with it, to be freed wherever the job ends.
     if (job.analysed) {
-        library_ = std::move(job.library);
+        std::swap(library_, job.library);
         if (!job.cacheExisted && libraryMeasured) {
             libraryMeasured(library_.LibraryCount);
         }
@@ -353,7 +356,7 @@ bool MosaicInitiator::Apply(Job& job, Sender sender) {
         for (cv::Mat WorkingBitmaps::*bitmap :
              {&WorkingBitmaps::SourceMask, &WorkingBitmaps::BlurredSource, &WorkingBitmaps::GrayMap,
               &WorkingBitmaps::FramedPhoto, &WorkingBitmaps::InitialMosaic}) {
-            bitmaps.*bitmap = std::move(job.bitmaps.*bitmap);
+            std::swap(bitmaps.*bitmap, job.bitmaps.*bitmap);
         }
     }
     if (!job.built) {
@@ -365,7 +368,7 @@ bool MosaicInitiator::Apply(Job& job, Sender sender) {
     if (job.settings.Placement.Engine != ColourEngine::ScrambleSource) {
         job.state.Gray = std::move(mosaic_.Gray);  // kept from the last gray run
     }
-    mosaic_ = std::move(job.state);
+    std::swap(mosaic_, job.state);
     if (job.settings.Placement.Engine == ColourEngine::ScrambleSource) {
         ShowGrayAnalysis();
     }
@@ -420,8 +423,12 @@ bool MosaicInitiator::BuildInBackground(std::function<void(bool built)> done) {
     }
     auto reporter = std::make_shared<PostingReporter>(console_, *buildWork_);
     buildWork_->Run([job, reporter] { job->Run(*reporter); },
-                    [this, job, done = std::move(done)] {
+                    [this, job, done = std::move(done)]() mutable {
                         const bool built = Apply(*job, Sender::MainWindow);
+                        // Freeing the replaced mosaic and bitmaps takes longer
+                        // than a frame: the worker does it.
+                        buildWork_->Run(
+                            [leftovers = std::move(job)]() mutable { leftovers.reset(); }, {});
                         CleanUp();
                         building_ = false;
                         if (done) {
