@@ -46,8 +46,17 @@ double Milliseconds(WallClock::duration duration) {
     return std::chrono::duration<double, std::milli>(duration).count();
 }
 
+// The gaps between frames, and the interface thread's own work in each
+// frame (timers, queued answers, repaint); on a loaded machine a gap also
+// holds the time the thread waited for a core.
 struct Gaps {
     std::vector<double> ms;
+    std::vector<double> work;
+
+    void Add(double gap, double frameWork) {
+        ms.push_back(gap);
+        work.push_back(frameWork);
+    }
 
     void Print(const char* what) const {
         if (ms.empty()) {
@@ -58,9 +67,11 @@ struct Gaps {
         std::sort(sorted.begin(), sorted.end());
         const auto over =
             std::count_if(sorted.begin(), sorted.end(), [](double g) { return g > 40.0; });
-        std::printf("  %-34s %4zu frames, median gap %5.1f ms, worst %6.1f ms, over 40 ms: %ld\n",
-                    what, sorted.size(), sorted[sorted.size() / 2], sorted.back(),
-                    static_cast<long>(over));
+        std::printf(
+            "  %-30s %4zu frames, gap median %5.1f ms, worst %6.1f ms, over 40 ms: %ld; own work "
+            "worst %6.1f ms\n",
+            what, sorted.size(), sorted[sorted.size() / 2], sorted.back(), static_cast<long>(over),
+            *std::max_element(work.begin(), work.end()));
     }
 };
 
@@ -184,16 +195,16 @@ int main(int argc, char** argv) {
                 if (buildStart == WallClock::time_point{}) {
                     buildStart = now;
                 }
-                building.ms.push_back(gap);
+                building.Add(gap, Milliseconds(now - woke));
             } else if (buildStart != WallClock::time_point{}) {
                 if (!built) {
                     built = true;
                     buildEnd = now;
                 }
-                after.ms.push_back(gap);
+                after.Add(gap, Milliseconds(now - woke));
                 ++framesAfter;
             } else {
-                before.ms.push_back(gap);
+                before.Add(gap, Milliseconds(now - woke));
             }
             if (next < now - std::chrono::milliseconds(20)) {
                 next = now;  // a long frame does not make the next ones pile up

@@ -408,9 +408,9 @@ void DynamicsController::MakeNewMosaic() {
         SourceSelection& selection = c.selection();
         selection.currentSource =
             NextInBox(selection.currentSource, c.sourceLists().SourceCount(), selection.sourceTicks);
-        c.pictureLoader().LoadPicture();
-        // The build runs on its worker; the view keeps the old mosaic and
-        // the show stays quiet until the new one is swapped in.
+        // The source is loaded and built on the build worker; the view keeps
+        // the old mosaic and the show stays quiet until the new one is
+        // swapped in.
         started = initiator_.BuildInBackground([this](bool built) {
             if (!built) {
                 console_.dynamics().AutoRestart = false;

@@ -16,6 +16,7 @@
 #include "engine/CellGrid.h"
 #include "engine/Colour.h"
 #include "engine/GrayEngine.h"
+#include "engine/SourcePicture.h"
 #include "engine/TileFrame.h"
 
 namespace tesselux {
@@ -112,7 +113,13 @@ struct MosaicInitiator::Job {
     MeasurementMemo* memo = nullptr;
     TileCache* tiles = nullptr;
     MosaicDisplay::MosaicPreparer prepareView;
+    // The source picture to decode first; empty: the one in SourceBitmap.
+    std::string sourcePath;
 
+    bool loaded = false;
+    bool hasAlpha = false;
+    cv::Mat loadedMask;  // at the picture's size, for the console
+    std::string gridProblem;
     bool analysed = false;
     bool built = false;
     std::string error;
@@ -122,6 +129,13 @@ struct MosaicInitiator::Job {
     // Library analysis, build and the view's copy; on whichever thread.
     void Run(EngineReporter& reporter) {
         try {
+            if (!sourcePath.empty()) {
+                LoadSource();
+            }
+            gridProblem = GridProblem(settings.Grid, bitmaps.SourceBitmap);
+            if (!gridProblem.empty()) {
+                return;
+            }
             const TextLookup text = [this](int key) { return texts.Text(key); };
             if (!AnalyseLibrary(library, librarySettings, reporter, text, memo)) {
                 return;
@@ -149,6 +163,23 @@ struct MosaicInitiator::Job {
         } catch (const std::exception& failure) {
             // A failed build leaves the previous mosaic.
             error = failure.what();
+        }
+    }
+
+    void LoadSource() {
+        cv::Mat bitmap;
+        loaded =
+            LoadSourcePicture(sourcePath, settings.Finish.ForceGray, bitmap, loadedMask, hasAlpha);
+        if (!loaded) {
+            // The previous picture stays; the build reads its own copy.
+            bitmaps.SourceBitmap = bitmaps.SourceBitmap.clone();
+            bitmaps.SourceMask = bitmaps.SourceMask.clone();
+            return;
+        }
+        bitmaps.SourceBitmap = bitmap;
+        bitmaps.SourceMask = loadedMask;
+        if (!hasAlpha) {
+            settings.Finish.Tint.Transparency = 0;  // as the loader resets the choice
         }
     }
 };
@@ -299,10 +330,11 @@ std::unique_ptr<MosaicInitiator::Job> MosaicInitiator::BeginBuild(Sender sender,
     view.SetVisible("ProgGauge", true);
     const MosaicSettings settings = CurrentSettings();
     WorkingBitmaps& bitmaps = c.bitmaps();
-    if (const std::string problem = GridProblem(settings.Grid, bitmaps.SourceBitmap);
+    // On the worker the source is decoded first, and checked there.
+    if (const std::string problem =
+            onWorker ? "" : GridProblem(settings.Grid, bitmaps.SourceBitmap);
         !problem.empty()) {
-        c.log().LogEvent("Warning: " + problem);
-        c.ports().dialogs.Warning(problem);
+        ReportGridProblem(problem);
         CleanUp();
         building_ = false;
         return nullptr;
@@ -318,9 +350,9 @@ std::unique_ptr<MosaicInitiator::Job> MosaicInitiator::BeginBuild(Sender sender,
     job->memo = &memo_;
     job->tiles = &tiles_;
     if (onWorker) {
-        job->bitmaps.SourceBitmap = bitmaps.SourceBitmap.clone();
-        job->bitmaps.SourceMask = bitmaps.SourceMask.clone();
         // Read only, or replaced by new bitmaps: sharing them is safe.
+        job->bitmaps.SourceBitmap = bitmaps.SourceBitmap;
+        job->bitmaps.SourceMask = bitmaps.SourceMask;
         job->bitmaps.GrayMap = bitmaps.GrayMap;
         job->bitmaps.FramedPhoto = bitmaps.FramedPhoto;
         // The worker draws from a generator of its own, seeded from the
@@ -341,8 +373,20 @@ std::unique_ptr<MosaicInitiator::Job> MosaicInitiator::BeginBuild(Sender sender,
     return job;
 }
 
+void MosaicInitiator::ReportGridProblem(const std::string& problem) {
+    console_.log().LogEvent("Warning: " + problem);
+    console_.ports().dialogs.Warning(problem);
+}
+
 bool MosaicInitiator::Apply(Job& job, Sender sender) {
     Console& c = console_;
+    if (!job.sourcePath.empty()) {
+        c.pictureLoader().FinishLoad(job.loaded, job.hasAlpha, job.bitmaps.SourceBitmap,
+                                     job.loadedMask);
+    }
+    if (!job.gridProblem.empty() && !job.ownsConsoleBitmaps) {
+        ReportGridProblem(job.gridProblem);
+    }
     // Swapped rather than moved: the job takes the replaced library, mosaic
     // and bitmaps away with it, to be freed wherever the job ends.
     if (job.analysed) {
@@ -408,6 +452,7 @@ bool MosaicInitiator::BuildInBackground(std::function<void(bool built)> done) {
         return false;
     }
     if (!buildWork_) {
+        console_.pictureLoader().LoadPicture();
         const bool built = AnalyzeAndInitiate(Sender::MainWindow);
         if (done) {
             done(built);
@@ -416,11 +461,9 @@ bool MosaicInitiator::BuildInBackground(std::function<void(bool built)> done) {
     }
     std::shared_ptr<Job> job = BeginBuild(Sender::MainWindow, true);
     if (!job) {
-        if (done) {
-            done(false);
-        }
-        return true;
+        return false;
     }
+    job->sourcePath = console_.pictureLoader().BeginLoad();
     auto reporter = std::make_shared<PostingReporter>(console_, *buildWork_);
     buildWork_->Run([job, reporter] { job->Run(*reporter); },
                     [this, job, done = std::move(done)]() mutable {

@@ -37,12 +37,13 @@ public:
     bool AnalyzeAndInitiate(Sender sender);
     bool Building() const { return building_; }
 
-    // The same sequence for the new-mosaic cycle (sender: the main window),
-    // with everything up to the finished mosaic and its display copy on the
-    // build worker, on copies of what it reads, while the view keeps the old
-    // mosaic. Only the swap runs on the interface thread: the new mosaic
-    // shown, "New mosaic created" logged, then `done` told whether a mosaic
-    // was built. Without a build worker it all runs at once. False (and no
+    // LoadPicture and the same sequence for the new-mosaic cycle (sender:
+    // the main window), with everything from decoding the source up to the
+    // finished mosaic and its display copy on the build worker, on copies of
+    // what it reads, while the view keeps the old mosaic. Only the swap runs
+    // on the interface thread: the source and the new mosaic put in place,
+    // "New mosaic created" logged, then `done` told whether a mosaic was
+    // built. Without a build worker it all runs at once. False (and no
     // `done`) when a build is running already.
     bool BuildInBackground(std::function<void(bool built)> done);
     // Drops the measurements and prepared tiles kept across builds, so the
@@ -91,6 +92,7 @@ private:
     std::unique_ptr<Job> BeginBuild(Sender sender, bool onWorker);
     // Puts a finished job's library and mosaic in place and shows it.
     bool Apply(Job& job, Sender sender);
+    void ReportGridProblem(const std::string& problem);
     LibrarySettings CurrentLibrarySettings(const MosaicSettings& settings) const;
     void ShowGrayAnalysis();
     void CleanUp();

@@ -160,6 +160,7 @@ TEST_F(NewMosaicCycleTest, ADueInterludeBuildsTheNextSourceOnTheWorkerWhileTheOl
     EXPECT_EQ(display.shows, shows);
     EXPECT_EQ(display.shown.data, old.data);
     EXPECT_EQ(MosaicRows(), oldRows);
+    EXPECT_EQ(console.bitmaps().SourceBitmap.rows, 48) << "the old source until the swap";
     EXPECT_EQ(controller.CurrentPhase(), Phase::Idle);
     EXPECT_EQ(console.dynamics().PlacementCounter, placements);
     for (const char* timer : {"BlendTimer", "FlyTimer", "SleepTimer", "ComTimer"}) {
@@ -178,6 +179,7 @@ TEST_F(NewMosaicCycleTest, ADueInterludeBuildsTheNextSourceOnTheWorkerWhileTheOl
     EXPECT_NE(display.shown.data, old.data);
     EXPECT_EQ(display.shown.rows, initiator.mosaic().Mosaic.rows);
     EXPECT_GT(MosaicRows(), oldRows) << "the 3:4 source's mosaic is taller";
+    EXPECT_EQ(console.bitmaps().SourceBitmap.rows, 64);
     EXPECT_TRUE(Logged("New mosaic created: " + (root / "sources/b.png")));
     EXPECT_EQ(controller.CurrentPhase(), Phase::FadeIn);
     EXPECT_EQ(console.dynamics().PlacementCounter, placements + 1);
