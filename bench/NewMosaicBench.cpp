@@ -172,6 +172,8 @@ int main(int argc, char** argv) {
         WallClock::time_point lastFrame = WallClock::now();
         auto next = lastFrame;
         bool built = false;
+        double swapGap = 0;
+        double swapWork = 0;
         int framesAfter = 0;
         // One frame every 20 ms: the timers that fell due, the queued
         // answers of the workers, and a full repaint of the view.
@@ -200,6 +202,8 @@ int main(int argc, char** argv) {
                 if (!built) {
                     built = true;
                     buildEnd = now;
+                    swapGap = gap;
+                    swapWork = Milliseconds(now - woke);
                 }
                 after.Add(gap, Milliseconds(now - woke));
                 ++framesAfter;
@@ -213,6 +217,7 @@ int main(int argc, char** argv) {
         std::printf("  build on the worker: %.0f ms; resident memory now %lld MB\n",
                     Milliseconds(buildEnd - buildStart),
                     static_cast<long long>(WorkingSetMegabytes()));
+        std::printf("  the swap's frame: gap %.1f ms, own work %.1f ms\n", swapGap, swapWork);
         before.Print("placement before, its rest");
         building.Print("while the new mosaic is built");
         after.Print("swap and the 3 s after it");
