@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <utility>
 
 namespace tesselux {
 
@@ -14,6 +15,12 @@ public:
     // `work` must not touch state that the interface thread uses meanwhile;
     // it hands its results to `done` through its own captures.
     virtual void Run(std::function<void()> work, std::function<void()> done) = 0;
+
+    // Runs `task` on the interface thread, after what was posted or finished
+    // before it; callable from a worker, so a long job can report progress.
+    virtual void Post(std::function<void()> task) {
+        Run([] {}, std::move(task));
+    }
 };
 
 // Runs both at once, in the caller: for the headless simulation and tests,

@@ -417,6 +417,7 @@ void DynamicsController::CinemaFinished() {
 
 void DynamicsController::MakeNewMosaic() {
     Console& c = console_;
+    bool started = false;
     try {
         c.dynamics().AutoRestart = true;
         c.ports().timers.Stop("ShowTimer");
@@ -424,15 +425,33 @@ void DynamicsController::MakeNewMosaic() {
         SourceSelection& selection = c.selection();
         selection.currentSource =
             NextInBox(selection.currentSource, c.sourceLists().SourceCount(), selection.sourceTicks);
-        c.pictureLoader().LoadPicture();
-        const bool built = initiator_.AnalyzeAndInitiate(MosaicInitiator::Sender::MainWindow);
-        if (built && c.dynamics().AutoRestart) {
-            AutoStartNewMosaic();
-        }
-    } catch (const std::exception&) {
-        // The cycle stays where the failure left it.
+        // The source is loaded and built on the build worker; the view keeps
+        // the old mosaic and the show stays quiet until the new one is
+        // swapped in.
+        started = initiator_.BuildInBackground([this](bool built) {
+            if (!built) {
+                console_.dynamics().AutoRestart = false;
+                return;
+            }
+            // The first photo is prepared at the new mosaic's sizes on a
+            // worker too, so its fade-in starts without a pause.
+            animation_->PrepareNextPhoto([this] {
+                // A reset meanwhile has cleared AutoRestart, or the operator
+                // has stopped (or restarted) the show: the new mosaic stays
+                // as it is.
+                DynamicsState& state = console_.dynamics();
+                if (state.AutoRestart && state.DynamicsRunning && phase_ == Phase::Idle) {
+                    AutoStartNewMosaic();
+                }
+                state.AutoRestart = false;
+            });
+        });
+    } catch (const std::exception& error) {
+        c.log().LogEvent(std::string("Warning: no new mosaic: ") + error.what());
     }
-    c.dynamics().AutoRestart = false;
+    if (!started) {
+        c.dynamics().AutoRestart = false;
+    }
 }
 
 void DynamicsController::AutoStartNewMosaic() {

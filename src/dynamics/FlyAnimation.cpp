@@ -90,7 +90,7 @@ PhotoSettings FlyAnimation::CurrentPhotoSettings(bool boothPhoto) const {
     return settings;
 }
 
-void FlyAnimation::PrepareNextPhoto() {
+void FlyAnimation::PrepareNextPhoto(std::function<void()> ready) {
     const std::string folder = console_.values().Text("LibraryFolder");
     const bool cellFill = CellFillMode();
     const auto need = cellFill                                 ? PhotoList::Need::AnyExisting
@@ -98,13 +98,17 @@ void FlyAnimation::PrepareNextPhoto() {
                                                                : PhotoList::Need::BoothOnly;
     const auto next = photos_.PeekNext(folder, need);
     if (!next || mosaic_.Start.Width <= 0) {
+        if (ready) {
+            ready();
+        }
         return;
     }
     const StringGrid& grid = console_.photoGrid();
     const bool booth = grid.RowCount() > 2 && grid.Cell(3, 1) == "x";
     const int side = BlockSide(console_.values().Integer("RebuildBox"));
     prefetch_.Request(folder + "/" + *next,
-                      cellFill ? RebuildPhotoSettings(booth, side) : CurrentPhotoSettings(booth));
+                      cellFill ? RebuildPhotoSettings(booth, side) : CurrentPhotoSettings(booth),
+                      std::move(ready));
 }
 
 void FlyAnimation::SetAlpha(int masterAlpha) {

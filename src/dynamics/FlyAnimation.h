@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -82,8 +83,10 @@ public:
     // bitmap ("Reset dynamic mode").
     void ClearLayer();
 
-    // Starts preparing the photo the next fly-in will take.
-    void PrepareNextPhoto();
+    // Starts preparing the photo the next fly-in will take; `ready`, when
+    // set, runs on the interface thread once it is prepared (at once when
+    // there is nothing to prepare).
+    void PrepareNextPhoto(std::function<void()> ready = {});
 
     bool PreparingPhoto() const { return preparingPhoto_; }
     // The file of the photo last shown by a fly-in.

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 
 #include <opencv2/core.hpp>
 
@@ -38,6 +39,17 @@ public:
     virtual void SetPhotoLayer(const PhotoLayer& layer) = 0;
     // What the view shows now, at the mosaic's own size, as a 24-bit bitmap.
     virtual cv::Mat Snapshot() const = 0;
+
+    // Makes ahead, on any thread, what the view needs to show a mosaic (its
+    // display-sized copy), so a mosaic built on a worker is swapped in without
+    // a pause. Asked on the interface thread; unset when nothing is gained.
+    using MosaicPreparer = std::function<cv::Mat(const cv::Mat& mosaic)>;
+    virtual MosaicPreparer PrepareAhead() const { return {}; }
+    // Shows a mosaic with what the preparer made for it; the view makes its
+    // copy afresh when that no longer fits (it was resized meanwhile).
+    virtual void ShowPreparedMosaic(const cv::Mat& mosaic, const cv::Mat& /*prepared*/) {
+        ShowMosaic(mosaic);
+    }
 };
 
 }  // namespace tesselux

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <string>
 
 #include "engine/Library.h"
@@ -10,6 +11,7 @@
 
 namespace tesselux {
 
+class BackgroundWork;
 class Console;
 class MosaicDisplay;
 
@@ -34,6 +36,21 @@ public:
     // mosaic is shown.
     bool AnalyzeAndInitiate(Sender sender);
     bool Building() const { return building_; }
+
+    // LoadPicture and the same sequence for the new-mosaic cycle (sender:
+    // the main window), with everything from decoding the source up to the
+    // finished mosaic and its display copy on the build worker, on copies of
+    // what it reads, while the view keeps the old mosaic. Only the swap runs
+    // on the interface thread: the source and the new mosaic put in place,
+    // "New mosaic created" logged, then `done` told whether a mosaic was
+    // built. Without a build worker it all runs at once. False (and no
+    // `done`) when a build is running already.
+    bool BuildInBackground(std::function<void(bool built)> done);
+    // Drops the measurements and prepared tiles kept across builds, so the
+    // next build reads every picture again (for the benchmarks' comparison).
+    void ForgetKeptTiles();
+    // The worker for BuildInBackground; none: builds run at once.
+    void SetBuildWork(BackgroundWork* work) { buildWork_ = work; }
 
     // "Refresh" and "Show true ratio of source and library" on the
     // grayscale page: the gray map and its previews for the loaded source.
@@ -69,7 +86,13 @@ public:
     std::function<void(const GrayAnalysis&)> grayAnalysed;
 
 private:
-    bool Build(Sender sender);
+    struct Job;
+    // Starts a build: the buttons, the gauge and the checks that need no
+    // library. Null when it cannot start.
+    std::unique_ptr<Job> BeginBuild(Sender sender, bool onWorker);
+    // Puts a finished job's library and mosaic in place and shows it.
+    bool Apply(Job& job, Sender sender);
+    void ReportGridProblem(const std::string& problem);
     LibrarySettings CurrentLibrarySettings(const MosaicSettings& settings) const;
     void ShowGrayAnalysis();
     void CleanUp();
@@ -81,6 +104,7 @@ private:
     MosaicState mosaic_;
     MeasurementMemo memo_;
     TileCache tiles_;
+    BackgroundWork* buildWork_ = nullptr;
     bool building_ = false;
 };
 

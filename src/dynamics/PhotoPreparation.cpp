@@ -171,9 +171,13 @@ PhotoPrefetch::~PhotoPrefetch() {
     }
 }
 
-void PhotoPrefetch::Request(const std::string& path, const PhotoSettings& settings) {
+void PhotoPrefetch::Request(const std::string& path, const PhotoSettings& settings,
+                            std::function<void()> ready) {
     for (const auto& slot : slots_) {
         if (slot && slot->path == path && slot->settings.SameAs(settings)) {
+            if (ready) {
+                ready();
+            }
             return;
         }
     }
@@ -192,7 +196,7 @@ void PhotoPrefetch::Request(const std::string& path, const PhotoSettings& settin
             slot->done = true;
             slot->ready.notify_all();
         },
-        {});
+        std::move(ready));
 }
 
 PreparedPhoto PhotoPrefetch::Take(const std::string& path, const PhotoSettings& settings) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -77,8 +78,10 @@ public:
 
     // Starts preparing `path` unless it is prepared or being prepared with
     // these settings already. The newest request replaces the oldest of the
-    // two kept.
-    void Request(const std::string& path, const PhotoSettings& settings);
+    // two kept. `ready`, when set, runs on the interface thread once the
+    // photo is prepared (at once when it was asked for already).
+    void Request(const std::string& path, const PhotoSettings& settings,
+                 std::function<void()> ready = {});
 
     // The photo prepared with these settings, waiting for a preparation
     // under way; prepared here when none was asked for or the settings have

@@ -1,5 +1,9 @@
 #pragma once
 
+#include <string>
+
+#include <opencv2/core.hpp>
+
 namespace tesselux {
 
 class Console;
@@ -13,6 +17,14 @@ public:
     // A picture that cannot be read leaves the previous one in place; no
     // message is shown.
     void LoadPicture();
+
+    // LoadPicture in two halves around the decoding, for a caller that
+    // decodes on a worker (LoadSourcePicture). The first logs and keeps the
+    // path and shows the preview; it answers the path (empty: no source).
+    std::string BeginLoad();
+    // The decoded picture goes in place when `loaded`, with the transparency
+    // choices it allows; the fly timers stop either way.
+    void FinishLoad(bool loaded, bool hasAlpha, const cv::Mat& bitmap, const cv::Mat& mask);
 
 private:
     Console& console_;

@@ -116,6 +116,11 @@ bool MeasurementMemo::Find(const std::string& path, int cellSize, float shapeRat
     return true;
 }
 
+void MeasurementMemo::Clear() {
+    const std::lock_guard lock(mutex_);
+    entries_.clear();
+}
+
 void MeasurementMemo::Keep(const std::string& path, int cellSize, float shapeRatio,
                            const PictureMeasurement& measurement) {
     std::error_code error;

@@ -46,6 +46,7 @@ public:
               PictureMeasurement& found) const;
     void Keep(const std::string& path, int cellSize, float shapeRatio,
               const PictureMeasurement& measurement);
+    void Clear();
 
 private:
     struct Entry {

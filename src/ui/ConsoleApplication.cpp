@@ -93,6 +93,8 @@ ConsoleApplication::ConsoleApplication(KnownFolders known, std::unique_ptr<UrlOp
     // being prepared for the next placement.
     work_ = std::make_unique<QtBackgroundWork>(2);
     controller_ = std::make_unique<DynamicsController>(*core_, *initiator_, *mosaicView_, *work_);
+    buildWork_ = std::make_unique<QtBackgroundWork>(1);
+    initiator_->SetBuildWork(buildWork_.get());
     urls_ = urls ? std::move(urls) : std::make_unique<QtUrlOpener>();
     floatingPanel_ =
         std::make_unique<FloatingPanel>(*console_, console_->MosaicSettings(), core_->lifecycle());

@@ -81,6 +81,11 @@ private:
     // is gone and their answers are dropped.
     std::unique_ptr<QtBackgroundWork> work_;
     std::unique_ptr<DynamicsController> controller_;
+    // The new-mosaic cycle's builds, on a worker of their own so a build
+    // never holds up the intake or the next photo. Declared after the
+    // initiator and the controller: it is gone (its build finished, its
+    // answer dropped) before they are.
+    std::unique_ptr<QtBackgroundWork> buildWork_;
     std::unique_ptr<UrlOpener> urls_;
     std::unique_ptr<FloatingPanel> floatingPanel_;
     std::unique_ptr<WebUpdate> webUpdate_;

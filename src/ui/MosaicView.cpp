@@ -106,27 +106,74 @@ void MosaicView::resizeEvent(QResizeEvent* event) {
     Rescale();
 }
 
+ViewFit FitInView(cv::Size mosaic, QSize widget) {
+    if (mosaic.empty() || widget.width() <= 0 || widget.height() <= 0) {
+        return {};
+    }
+    const double fit = std::min(static_cast<double>(widget.width()) / mosaic.width,
+                                static_cast<double>(widget.height()) / mosaic.height) *
+                       MosaicView::kFill;
+    const QSize size(std::max(1, static_cast<int>(std::lround(mosaic.width * fit))),
+                     std::max(1, static_cast<int>(std::lround(mosaic.height * fit))));
+    // The scale comes from the whole-pixel size, so areas map exactly.
+    return {size, static_cast<double>(size.width()) / mosaic.width};
+}
+
+cv::Mat ScaleForView(const cv::Mat& mosaic, const ViewFit& fit) {
+    if (mosaic.empty() || fit.size.isEmpty()) {
+        return {};
+    }
+    cv::Mat scaled;
+    cv::resize(mosaic, scaled, cv::Size(fit.size.width(), fit.size.height()), 0, 0,
+               fit.scale < 1 ? cv::INTER_AREA : cv::INTER_LINEAR);
+    // 32-bit pixels are what the screen takes fastest.
+    if (scaled.channels() == 4) {
+        return scaled;
+    }
+    cv::Mat wide;
+    cv::cvtColor(scaled, wide, cv::COLOR_BGR2BGRA);
+    return wide;
+}
+
+MosaicDisplay::MosaicPreparer MosaicView::PrepareAhead() const {
+    return [widget = size()](const cv::Mat& mosaic) {
+        return ScaleForView(mosaic, FitInView(mosaic.size(), widget));
+    };
+}
+
+void MosaicView::ShowPreparedMosaic(const cv::Mat& mosaic, const cv::Mat& prepared) {
+    mosaic_ = mosaic;
+    const ViewFit fit = FitInView(mosaic_.size(), size());
+    if (prepared.type() == CV_8UC4 && !fit.size.isEmpty() &&
+        prepared.size() == cv::Size(fit.size.width(), fit.size.height())) {
+        UseDisplayCopy(prepared);
+    } else {
+        Rescale();
+    }
+    update();
+}
+
 void MosaicView::Rescale() {
-    if (mosaic_.empty() || width() <= 0 || height() <= 0) {
+    const ViewFit fit = FitInView(mosaic_.size(), size());
+    if (fit.size.isEmpty()) {
+        displayPixels_.release();
         display_ = QImage();
         target_ = QRectF();
         scale_ = 0;
         return;
     }
-    const double fit = std::min(static_cast<double>(width()) / mosaic_.cols,
-                                static_cast<double>(height()) / mosaic_.rows);
-    scale_ = fit * kFill;
-    const QSize size(std::max(1, static_cast<int>(std::lround(mosaic_.cols * scale_))),
-                     std::max(1, static_cast<int>(std::lround(mosaic_.rows * scale_))));
+    UseDisplayCopy(ScaleForView(mosaic_, fit));
+}
+
+void MosaicView::UseDisplayCopy(const cv::Mat& scaled) {
+    const QSize size(scaled.cols, scaled.rows);
     target_ = QRectF((width() - size.width()) / 2.0, (height() - size.height()) / 2.0, size.width(),
                      size.height());
-    // Recompute the scale from the whole-pixel size so areas map exactly.
     scale_ = static_cast<double>(size.width()) / mosaic_.cols;
-    cv::Mat scaled;
-    cv::resize(mosaic_, scaled, cv::Size(size.width(), size.height()), 0, 0,
-               scale_ < 1 ? cv::INTER_AREA : cv::INTER_LINEAR);
-    // 32-bit pixels are what the screen takes fastest.
-    display_ = ImageView(scaled).convertToFormat(QImage::Format_RGB32);
+    displayPixels_ = scaled;
+    // Shares the pixels, which displayPixels_ keeps alive.
+    display_ = QImage(displayPixels_.data, displayPixels_.cols, displayPixels_.rows,
+                      static_cast<qsizetype>(displayPixels_.step), QImage::Format_RGB32);
 }
 
 void MosaicView::RescaleArea(const cv::Rect& area) {

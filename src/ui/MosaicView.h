@@ -27,6 +27,8 @@ public:
     void SetBackground(std::uint32_t colour) override;
     void SetPhotoLayer(const PhotoLayer& layer) override;
     cv::Mat Snapshot() const override;
+    MosaicPreparer PrepareAhead() const override;
+    void ShowPreparedMosaic(const cv::Mat& mosaic, const cv::Mat& prepared) override;
 
     // A line shown in the middle of the view until the first mosaic, so a
     // first start does not meet a blank black area.
@@ -48,8 +50,12 @@ private:
     QRect LayerBounds() const;
     void PrepareLayerImage(const PhotoLayer& previous);
 
+    // Takes a display-sized copy made for this mosaic and widget size.
+    void UseDisplayCopy(const cv::Mat& scaled);
+
     cv::Mat mosaic_;
-    QImage display_;  // the mosaic at display size
+    cv::Mat displayPixels_;  // the 32-bit pixels display_ shows
+    QImage display_;         // the mosaic at display size
     QRectF target_;
     double scale_ = 0;
     QColor background_{Qt::black};
@@ -59,6 +65,16 @@ private:
     QImage layerImage_;
     QString hint_;
 };
+
+// Where a mosaic of `mosaic` pixels lies in a widget of `widget` pixels:
+// its whole-pixel size there and the scale that maps onto it exactly.
+struct ViewFit {
+    QSize size;
+    double scale = 0;
+};
+ViewFit FitInView(cv::Size mosaic, QSize widget);
+// The display-sized copy of a mosaic for that fit, 32-bit; safe on any thread.
+cv::Mat ScaleForView(const cv::Mat& mosaic, const ViewFit& fit);
 
 // A QImage over the pixels of a 24-bit or 32-bit bitmap, without copying.
 QImage ImageView(const cv::Mat& bitmap);

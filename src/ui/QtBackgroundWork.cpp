@@ -28,6 +28,10 @@ void QtBackgroundWork::Run(std::function<void()> work, std::function<void()> don
     });
 }
 
+void QtBackgroundWork::Post(std::function<void()> task) {
+    QMetaObject::invokeMethod(guard_.get(), std::move(task), Qt::QueuedConnection);
+}
+
 bool QtBackgroundWork::WaitForWork(int timeoutMs) { return pool_.waitForDone(timeoutMs); }
 
 }  // namespace tesselux

@@ -22,6 +22,8 @@ public:
     QtBackgroundWork& operator=(const QtBackgroundWork&) = delete;
 
     void Run(std::function<void()> work, std::function<void()> done) override;
+    // Queued straight to the interface thread, in order with the `done`s.
+    void Post(std::function<void()> task) override;
 
     // Waits until every job has run its work (not its `done`); for tests.
     bool WaitForWork(int timeoutMs);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <thread>
 #include <vector>
 
 #include "dynamics/MosaicDisplay.h"
@@ -12,6 +13,7 @@ public:
     void ShowMosaic(const cv::Mat& mosaic) override {
         shown = mosaic;
         ++shows;
+        shownOn = std::this_thread::get_id();
     }
     void MosaicChanged(const cv::Rect& area) override { changes.push_back(area); }
     void SetBackground(std::uint32_t colour) override { background = colour; }
@@ -23,6 +25,7 @@ public:
 
     cv::Mat shown;
     int shows = 0;
+    std::thread::id shownOn;  // the thread that showed the last mosaic
     std::vector<cv::Rect> changes;
     std::uint32_t background = 0xFFFFFFFF;
     PhotoLayer layer;

@@ -15,6 +15,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <thread>
 
 #include <opencv2/imgcodecs.hpp>
 #include <opencv2/imgproc.hpp>
@@ -200,6 +201,29 @@ private slots:
         layer.visible = false;
         view.SetPhotoLayer(layer);
         QVERIFY(IsNear(pixel(200, 200), Qt::red));
+    }
+
+    // A display copy made ahead on another thread is shown as it is; one made
+    // for a size the view no longer has is made afresh.
+    void aMosaicPreparedAheadIsSwappedInOrRedoneAfterAResize() {
+        MosaicView view;
+        view.resize(400, 400);
+        const cv::Mat mosaic(100, 200, CV_8UC3, cv::Scalar(0, 0, 255));
+        const auto prepare = view.PrepareAhead();
+        QVERIFY(prepare);
+        cv::Mat prepared;
+        std::thread([&] { prepared = prepare(mosaic); }).join();
+        QCOMPARE(prepared.size(), cv::Size(392, 196));
+        view.ShowPreparedMosaic(mosaic, prepared);
+        QCOMPARE(view.MosaicRect(), QRectF(4, 102, 392, 196));
+        QVERIFY(IsNear(view.grab().toImage().pixelColor(200, 200), Qt::red));
+
+        const cv::Mat green(100, 200, CV_8UC3, cv::Scalar(0, 255, 0));
+        const cv::Mat stale = prepare(green);
+        view.resize(200, 400);
+        view.ShowPreparedMosaic(green, stale);
+        QCOMPARE(view.MosaicRect(), QRectF(2, 151, 196, 98));
+        QVERIFY(IsNear(view.grab().toImage().pixelColor(100, 200), Qt::green));
     }
 };
 
