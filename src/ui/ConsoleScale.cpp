@@ -29,6 +29,13 @@ void StyledFormChangeScale(QWidget& form, qreal ratio) {
     }
 }
 
+void SetLargeButtonGlyph(QAbstractButton& button, int glyph) {
+    const qreal ratio = button.devicePixelRatioF();
+    button.setProperty("glyph", glyph);
+    button.setIcon(icons::Large(static_cast<icons::Glyph>(glyph),
+                                StyledFormChangeScale(static_cast<double>(ratio)).large, ratio));
+}
+
 ScaleWatcher::ScaleWatcher(QWidget& form) : QObject(&form), form_(form) {
     form.installEventFilter(this);
 }

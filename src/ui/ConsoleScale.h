@@ -2,6 +2,7 @@
 
 #include <QObject>
 
+class QAbstractButton;
 class QWidget;
 
 namespace tesselux {
@@ -11,6 +12,10 @@ namespace tesselux {
 // screen's scale factor gives them. Qt scales every measure of the layout by
 // that factor itself; pictures drawn at 100 % would only be stretched.
 void StyledFormChangeScale(QWidget& form, qreal ratio);
+
+// Gives a large button another picture, drawn for the scale factor of the
+// screen it is on and kept when the scale changes later.
+void SetLargeButtonGlyph(QAbstractButton& button, int glyph);
 
 // Runs StyledFormChangeScale when the window is first shown and whenever it
 // reaches a screen of another scale factor.

@@ -8,6 +8,7 @@
 #include <QMenu>
 #include <QScreen>
 
+#include "ui/ConsoleScale.h"
 #include "ui/Icons.h"
 #include "ui/MosaicView.h"
 #include "ui/TForm1.h"
@@ -97,9 +98,9 @@ void QtViewerHost::ApplyFrame(const ViewerFrame& frame) { viewer_.ApplyFrame(fra
 
 void QtViewerHost::SetButtonPicture(ViewerButtonPicture picture) {
     if (auto* button = console_.findChild<QAbstractButton*>("ShowBtn")) {
-        button->setIcon(icons::Large(picture == ViewerButtonPicture::Attach
-                                         ? icons::Glyph::kAttach
-                                         : icons::Glyph::kDetach));
+        SetLargeButtonGlyph(*button, static_cast<int>(picture == ViewerButtonPicture::Attach
+                                                           ? icons::Glyph::kAttach
+                                                           : icons::Glyph::kDetach));
     }
 }
 
