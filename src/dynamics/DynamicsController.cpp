@@ -433,6 +433,11 @@ void DynamicsController::MakeNewMosaic() {
                 console_.dynamics().AutoRestart = false;
                 return;
             }
+            // In clear mode the new mosaic starts empty at once (in the same
+            // turn as the swap, so its finished picture never shows) and its
+            // first block is drawn ahead on a worker.
+            animation_->EnsureCanvas();
+            animation_->PrepareNextRebuild();
             // The first photo is prepared at the new mosaic's sizes on a
             // worker too, so its fade-in starts without a pause.
             animation_->PrepareNextPhoto([this] {

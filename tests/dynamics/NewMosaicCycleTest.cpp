@@ -189,6 +189,23 @@ TEST_F(NewMosaicCycleTest, ADueInterludeBuildsTheNextSourceOnTheWorkerWhileTheOl
     EXPECT_FALSE(view.Get("ProgGauge").visible);
 }
 
+// In clear mode the new mosaic starts empty in the background colour, in
+// the same turn as the swap, and is then rebuilt block by block.
+TEST_F(NewMosaicCycleTest, InClearModeTheNewMosaicStartsEmptyAndIsRebuilt) {
+    console.values().SetFlag("CBClear", true);
+    console.values().SetNumber("BackCol", 0);
+    initiator.AnalyzeAndInitiate(MosaicInitiator::Sender::InitBtn);
+    initiator.SetBuildWork(&builds);
+    RunIntoTheNewMosaic();
+    builds.RunJobs();
+    builds.Deliver();
+    ASSERT_TRUE(Logged("New mosaic created: " + (root / "sources/b.png")));
+    EXPECT_EQ(display.shown.rows, initiator.mosaic().Mosaic.rows);
+    EXPECT_EQ(cv::countNonZero(display.shown.reshape(1)), 0) << "the finished mosaic never shows";
+    EXPECT_EQ(controller.CurrentPhase(), Phase::FadeIn);
+    EXPECT_EQ(console.dynamics().AutoRestart, false);
+}
+
 TEST_F(NewMosaicCycleTest, WithEverySourceUncheckedTheCycleEndsOnTheLastSource) {
     console.selection().sourceTicks.assign(3, false);
     RunIntoTheNewMosaic();
