@@ -22,6 +22,9 @@ Qt::WindowFlags FlagsFor(ViewerBorder border) {
 TForm2::TForm2(QWidget* parent) : QWidget(parent, FlagsFor(ViewerBorder::Sizeable)) {
     setObjectName("TForm2");
     setWindowTitle("Tesselux Viewer");
+    // The audience's window never keeps the program running once the
+    // console has closed (on another X screen it is a window of its own).
+    setAttribute(Qt::WA_QuitOnClose, false);
     resize(kClientWidth, kClientHeight);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
