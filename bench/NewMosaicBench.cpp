@@ -26,12 +26,8 @@
 #include <opencv2/imgcodecs.hpp>
 #include <opencv2/imgproc.hpp>
 
+#include "BenchConsole.h"
 #include "common/ProcessMemory.h"
-#include "common/fakes/RecordingConsoleView.h"
-#include "common/fakes/ScriptedDialogs.h"
-#include "common/fakes/VirtualTimers.h"
-#include "config/ApplyInterfaceTexts.h"
-#include "dynamics/Console.h"
 #include "dynamics/DynamicsController.h"
 #include "dynamics/MosaicInitiator.h"
 #include "ui/MosaicView.h"
@@ -105,28 +101,16 @@ int main(int argc, char** argv) {
         cv::imwrite((root / "sources" / (std::to_string(i) + ".jpg")).string(), source);
     }
 
-    VirtualClock clock(1'797'000'000'000);
-    VirtualTimers timers(clock);
-    ScriptedDialogs dialogs;
-    RecordingConsoleView consoleView;
-    RecordingAppControl app;
-    Console console(Ports{clock, timers, dialogs, consoleView, app}, KnownFolders{});
-    console.texts() = InterfaceTexts::BuiltInEnglish();
-    ApplyInterfaceTexts(console.texts(), consoleView, console.values());
-    console.folders().LibraryCacheFile = (root / "library.dat").string();
+    tesselux::bench::BenchConsole show(root, argv[1], columns);
+    Console& console = show.console;
+    VirtualTimers& timers = show.timers;
     ControlValues& values = console.values();
-    values.SetText("LibraryFolder", argv[1]);
     values.SetText("SourceFolder", (root / "sources").string());
-    values.SetNumber("AmountSpin", columns);
-    values.SetNumber("CellSpin", 48);
-    values.SetNumber("ShapeBar", 100);
-    values.SetNumber("FrameBox", 50);
     values.SetNumber("BlendBar", 2);
     values.SetNumber("ShowBar", 2);
     values.SetNumber("BoothBar", 2);
     values.SetNumber("FlyBar", 4);
     values.SetNumber("SleepBar", 2);
-    values.SetNumber("ComBar", 14410);
     console.bitmaps().Create();
     console.sourceLists().SourcesInit();
 

@@ -22,12 +22,8 @@
 #include <opencv2/imgcodecs.hpp>
 #include <opencv2/imgproc.hpp>
 
+#include "BenchConsole.h"
 #include "common/Random.h"
-#include "common/fakes/RecordingConsoleView.h"
-#include "common/fakes/ScriptedDialogs.h"
-#include "common/fakes/VirtualTimers.h"
-#include "config/ApplyInterfaceTexts.h"
-#include "dynamics/Console.h"
 #include "dynamics/DynamicsController.h"
 #include "dynamics/FlyAnimation.h"
 #include "dynamics/MosaicInitiator.h"
@@ -101,28 +97,14 @@ int main(int argc, char** argv) {
                     Photo(320, 240, random));
     }
 
-    VirtualClock clock(1'797'000'000'000);
-    VirtualTimers timers(clock);
-    ScriptedDialogs dialogs;
-    RecordingConsoleView consoleView;
-    RecordingAppControl app;
-    Console console(Ports{clock, timers, dialogs, consoleView, app}, KnownFolders{});
-    console.texts() = InterfaceTexts::BuiltInEnglish();
-    ApplyInterfaceTexts(console.texts(), consoleView, console.values());
-    console.folders().LibraryCacheFile = (root / "library.dat").string();
+    bench::BenchConsole show(root, (root / "library").string(), 96);
+    Console& console = show.console;
+    VirtualTimers& timers = show.timers;
     ControlValues& values = console.values();
-    values.SetText("LibraryFolder", (root / "library").string());
-    // 96 columns of square 48-pixel cells over a 1600 x 1300 source: 96 x 78
-    // = 7488 cells, a 4608 x 3744 mosaic.
-    values.SetNumber("AmountSpin", 96);
-    values.SetNumber("CellSpin", 48);
-    values.SetNumber("ShapeBar", 100);
-    values.SetNumber("FrameBox", 50);
     values.SetNumber("BlendBar", 4);
     values.SetNumber("BoothBar", 4);
     values.SetNumber("FlyBar", 6);
     values.SetNumber("SleepBar", 2);
-    values.SetNumber("ComBar", 14410);
     values.SetFlag("CBClear", clear);
     values.SetNumber("RebuildBox", clear ? 5 : 0);
     console.bitmaps().Create();
@@ -140,8 +122,8 @@ int main(int argc, char** argv) {
     }
     const CellGrid& grid = initiator.mosaic().Plan.Grid;
     std::printf("mosaic %dx%d, %d cells, start size %dx%d, view 1920x1080, 50 fps\n",
-                grid.MosaicWidth, grid.MosaicHeight, grid.CellCount(), initiator.mosaic().Start.Width,
-                initiator.mosaic().Start.Height);
+                grid.MosaicWidth, grid.MosaicHeight, grid.CellCount(),
+                initiator.mosaic().Start.Width, initiator.mosaic().Start.Height);
     QCoreApplication::processEvents();
 
     using Phase = DynamicsController::Phase;
@@ -193,7 +175,8 @@ int main(int argc, char** argv) {
         }
         Report(placement, frames);
         std::printf("  photos prepared ahead: %d, prepared on the spot: %d\n",
-                    controller.animation().Prefetch().Hits(), controller.animation().Prefetch().Misses());
+                    controller.animation().Prefetch().Hits(),
+                    controller.animation().Prefetch().Misses());
         if (clear) {
             std::printf("  blocks drawn ahead: %d, drawn on the spot: %d\n",
                         controller.animation().BlocksAhead().Hits(),
