@@ -17,6 +17,7 @@
 #include "dynamics/PhotoList.h"
 #include "dynamics/RebuildPlacement.h"
 #include "support/FakePorts.h"
+#include "support/LiveCycleFixture.h"
 #include "support/RecordingDisplay.h"
 #include "support/TempFolder.h"
 
@@ -37,24 +38,14 @@ cv::Scalar TileColour(int column, int row) { return cv::Scalar(25 * column, 30 *
 // The live cycle in clear mode over a mosaic laid out by hand (any grid,
 // tiles of known colours), with every phase short: a placement takes about
 // a second of virtual time.
-class ClearModeTest : public ::testing::Test, protected testing::FakePorts {
+class ClearModeTest : public testing::LiveCycleFixture {
 protected:
-    testing::TempFolder root;
-    Console console{ports(), KnownFolders{}};
-    testing::RecordingDisplay display;
-    MosaicInitiator initiator{console, display};
-    ImmediateWork work;
-    DynamicsController controller{console, initiator, display, work};
     RandomGenerator random{7};
 
     ClearModeTest() {
-        console.texts() = InterfaceTexts::BuiltInEnglish();
-        ApplyInterfaceTexts(console.texts(), view, console.values());
         console.folders().PicturesFolder = root / "pictures";
         fs::create_directories(root / "pictures");
-        fs::create_directories(root / "library");
         ControlValues& values = console.values();
-        values.SetText("LibraryFolder", root / "library");
         for (const auto& [name, value] :
              std::initializer_list<std::pair<const char*, double>>{{"FrameBox", 20},
                                                                    {"BlendBar", 0},

@@ -10,6 +10,7 @@
 #include "dynamics/MosaicInitiator.h"
 #include "dynamics/PhotoList.h"
 #include "support/FakePorts.h"
+#include "support/LiveCycleFixture.h"
 #include "support/RecordingDisplay.h"
 #include "support/TempFolder.h"
 
@@ -20,21 +21,9 @@ using Phase = DynamicsController::Phase;
 
 // A small mosaic (16 columns of 24-pixel cells) from a library of plain
 // pictures, with the live cycle on the virtual clock.
-class DynamicsControllerTest : public ::testing::Test, protected testing::FakePorts {
+class DynamicsControllerTest : public testing::LiveCycleFixture {
 protected:
-    testing::TempFolder root;
-    Console console{ports(), KnownFolders{}};
-    testing::RecordingDisplay display;
-    MosaicInitiator initiator{console, display};
-    ImmediateWork work;
-    DynamicsController controller{console, initiator, display, work};
-
     DynamicsControllerTest() {
-        console.texts() = InterfaceTexts::BuiltInEnglish();
-        ApplyInterfaceTexts(console.texts(), view, console.values());
-        console.folders().LibraryCacheFile = root / "library.dat";
-        console.values().SetText("LibraryFolder", root / "library");
-        std::filesystem::create_directories(root / "library");
         ControlValues& values = console.values();
         values.SetNumber("AmountSpin", 16);
         values.SetNumber("CellSpin", 24);
@@ -42,7 +31,7 @@ protected:
         values.SetNumber("BlendBar", 2);   // 1 s
         values.SetNumber("ShowBar", 2);
         values.SetNumber("BoothBar", 4);
-        values.SetNumber("FlyBar", 4);     // 2 s
+        values.SetNumber("FlyBar", 4);  // 2 s
         values.SetNumber("SleepBar", 2);
         values.SetNumber("ComBar", 14410);
         values.SetNumber("FlyBox", 0);
@@ -80,7 +69,8 @@ TEST_F(DynamicsControllerTest, APlacementFadesInShowsFliesLandsAndRests) {
     EXPECT_FALSE(view.Get("CellSpin").enabled);
     EXPECT_EQ(controller.CurrentPhase(), Phase::FadeIn);
     EXPECT_TRUE(display.layer.visible);
-    EXPECT_EQ(view.Get("ReplaceLbl").text, "Replaced 1 of " + std::to_string(initiator.mosaic().Plan.Grid.CellCount()));
+    EXPECT_EQ(view.Get("ReplaceLbl").text,
+              "Replaced 1 of " + std::to_string(initiator.mosaic().Plan.Grid.CellCount()));
 
     Advance(500);
     EXPECT_GT(display.layer.alpha, 0.3);
@@ -231,7 +221,8 @@ TEST_F(DynamicsControllerTest, ResetWhileRunningRebuildsAndKeepsThePhotoList) {
     for (int row = 1; row < grid.RowCount(); ++row) {
         EXPECT_EQ(console.photoGrid().Cell(1, row), grid.Cell(1, row));
     }
-    for (const char* timer : {"BlendTimer", "ShowTimer", "FlyTimer", "SleepTimer", "NewTimer", "ComTimer"}) {
+    for (const char* timer :
+         {"BlendTimer", "ShowTimer", "FlyTimer", "SleepTimer", "NewTimer", "ComTimer"}) {
         EXPECT_FALSE(Running(timer)) << timer;
     }
     EXPECT_FALSE(console.dynamics().PlacementBusy);

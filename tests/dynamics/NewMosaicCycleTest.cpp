@@ -12,6 +12,7 @@
 #include "dynamics/DynamicsController.h"
 #include "dynamics/MosaicInitiator.h"
 #include "support/FakePorts.h"
+#include "support/LiveCycleFixture.h"
 #include "support/RecordingDisplay.h"
 #include "support/TempFolder.h"
 
@@ -68,24 +69,13 @@ private:
 // The live cycle over three source pictures of different shapes, with the
 // interlude due after 30 s and no interlude media, so each due interlude
 // builds the next source's mosaic.
-class NewMosaicCycleTest : public ::testing::Test, protected testing::FakePorts {
+class NewMosaicCycleTest : public testing::LiveCycleFixture {
 protected:
-    testing::TempFolder root;
-    Console console{ports(), KnownFolders{}};
-    testing::RecordingDisplay display;
-    MosaicInitiator initiator{console, display};
-    ImmediateWork work;
     HeldWork builds;
-    DynamicsController controller{console, initiator, display, work};
 
     NewMosaicCycleTest() {
-        console.texts() = InterfaceTexts::BuiltInEnglish();
-        ApplyInterfaceTexts(console.texts(), view, console.values());
-        console.folders().LibraryCacheFile = root / "library.dat";
-        std::filesystem::create_directories(root / "library");
         std::filesystem::create_directories(root / "sources");
         ControlValues& values = console.values();
-        values.SetText("LibraryFolder", root / "library");
         values.SetText("SourceFolder", root / "sources");
         values.SetNumber("AmountSpin", 16);
         values.SetNumber("CellSpin", 24);

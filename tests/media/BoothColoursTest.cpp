@@ -10,6 +10,7 @@
 #include "dynamics/PhotoList.h"
 #include "media/BoothColours.h"
 #include "support/FakePorts.h"
+#include "support/LiveCycleFixture.h"
 #include "support/RecordingDisplay.h"
 #include "support/TempFolder.h"
 
@@ -30,8 +31,6 @@ protected:
     int redraws = 0;
 
     BoothColoursTest() {
-        console.texts() = InterfaceTexts::BuiltInEnglish();
-        ApplyInterfaceTexts(console.texts(), view, console.values());
         colours.sampleShown = [this](const cv::Mat&) { ++redraws; };
         cv::Mat picture(300, 600, CV_8UC3, cv::Scalar(60, 110, 150));
         picture(cv::Rect(0, 0, 300, 300)).setTo(cv::Scalar(140, 70, 90));
@@ -147,21 +146,11 @@ TEST_F(BoothColoursTest, AnotherSampleIsChosenByDialogAndAFailedChoiceKeepsTheOl
 // The fly-in prepares its photo with the corrections when "booth pictures"
 // is ticked and the photo is a booth photo, or when "library pictures" is
 // ticked, whatever the photo.
-class CorrectedFlyInTest : public ::testing::Test, protected testing::FakePorts {
+class CorrectedFlyInTest : public testing::LiveCycleFixture {
 protected:
-    testing::TempFolder root;
-    Console console{ports(), KnownFolders{}};
-    testing::RecordingDisplay display;
-    MosaicInitiator initiator{console, display};
-    ImmediateWork work;
-    DynamicsController controller{console, initiator, display, work};
-
     CorrectedFlyInTest() {
         console.texts() = InterfaceTexts::BuiltInEnglish();
         ApplyInterfaceTexts(console.texts(), view, console.values());
-        console.folders().LibraryCacheFile = root / "library.dat";
-        console.values().SetText("LibraryFolder", root / "library");
-        std::filesystem::create_directories(root / "library");
         ControlValues& values = console.values();
         values.SetNumber("AmountSpin", 8);
         values.SetNumber("CellSpin", 24);
