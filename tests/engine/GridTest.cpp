@@ -94,6 +94,8 @@ TEST(CellGridTest, SizeLabels) {
     EXPECT_EQ(ShapeLabel(133, text), "Landscape 1.33");
     EXPECT_EQ(ShapeLabel(100, text), "Square 1:1");
     EXPECT_EQ(ShapeLabel(75, text), "Portrait 3:4");
+    EXPECT_EQ(ShapeLabel(90, text), "Portrait 0.90");
+    EXPECT_EQ(ShapeLabel(90, text, ','), "Portrait 0,90");
     EXPECT_EQ(ShapeLabel(99, text, ','), "Portrait 0,99");
     EXPECT_EQ(ShapeLabel(56, text), "Portrait 9:16");
     EXPECT_EQ(ShapeLabel(178, text), "Landscape 16:9");
