@@ -31,6 +31,8 @@ protected:
     int redraws = 0;
 
     BoothColoursTest() {
+        console.texts() = InterfaceTexts::BuiltInEnglish();
+        ApplyInterfaceTexts(console.texts(), view, console.values());
         colours.sampleShown = [this](const cv::Mat&) { ++redraws; };
         cv::Mat picture(300, 600, CV_8UC3, cv::Scalar(60, 110, 150));
         picture(cv::Rect(0, 0, 300, 300)).setTo(cv::Scalar(140, 70, 90));
@@ -149,8 +151,6 @@ TEST_F(BoothColoursTest, AnotherSampleIsChosenByDialogAndAFailedChoiceKeepsTheOl
 class CorrectedFlyInTest : public testing::LiveCycleFixture {
 protected:
     CorrectedFlyInTest() {
-        console.texts() = InterfaceTexts::BuiltInEnglish();
-        ApplyInterfaceTexts(console.texts(), view, console.values());
         ControlValues& values = console.values();
         values.SetNumber("AmountSpin", 8);
         values.SetNumber("CellSpin", 24);
