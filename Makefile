@@ -4,7 +4,7 @@ BUILD ?= build
 BUILD_TYPE ?= RelWithDebInfo
 WORKSPACE ?= $(abspath $(BUILD))/demo-workspace
 
-.PHONY: all deps configure build demo run test sanitize-test fuzz fuzz-build bench format clean
+.PHONY: all deps configure build demo run test sanitize-test tsan-test fuzz fuzz-build bench format clean
 
 all: build
 
@@ -66,6 +66,28 @@ sanitize-test: deps
 	cmake --build $(SAN_BUILD)
 	cd $(SAN_BUILD) && $(SAN_ENV) QT_QPA_PLATFORM=offscreen \
 	  ctest --output-on-failure --timeout 1200 -j2
+
+# The core libraries and the test programs that run it on real threads, again
+# with ThreadSanitizer (its own build folder): the worker tests (the live
+# cycle on QtBackgroundWork's workers, with a Qt event loop) and the engine
+# tests (ParallelFor's threads). A worker that touches the interface thread's
+# state (the event log, the console's controls) is reported and fails the
+# run. Qt and OpenCV are not built with ThreadSanitizer: the C library calls
+# they make are not checked (ignore_noninstrumented_modules), since the locks
+# that order them are unseen; every access of our own code is checked.
+# .ci/tsan.supp names what else a library does by design, with the reason.
+TSAN_BUILD ?= build-tsan
+TSAN_FLAGS = -fsanitize=thread -fno-omit-frame-pointer
+TSAN_TESTS = tests/workers/tesselux_worker_tests tests/engine/tesselux_engine_tests
+TSAN_ENV = TSAN_OPTIONS=suppressions=$(abspath .ci/tsan.supp):ignore_noninstrumented_modules=1:halt_on_error=1:second_deadlock_stack=1
+tsan-test: deps
+	cmake -S . -B $(TSAN_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTESSELUX_BUILD_BENCH=OFF \
+	  -DCMAKE_CXX_FLAGS="$(TSAN_FLAGS)" -DCMAKE_EXE_LINKER_FLAGS="$(TSAN_FLAGS)"
+	cmake --build $(TSAN_BUILD) --target $(notdir $(TSAN_TESTS))
+	@for test in $(TSAN_TESTS); do \
+	  echo "== $$test"; \
+	  $(TSAN_ENV) QT_QPA_PLATFORM=offscreen timeout 1200 $(TSAN_BUILD)/$$test || exit 1; \
+	done
 
 # libFuzzer targets for the readers of outside input, each run for
 # FUZZ_SECONDS (one after another); findings land in $(FUZZ_BUILD)/findings.

@@ -22,13 +22,18 @@ std::string FileExtension(const std::string& name) {
 namespace {
 
 std::mutex sinkMutex;
-std::function<void(const std::string&)>& Sink() {
-    static std::function<void(const std::string&)> sink;
+SkippedEntryReport& Sink() {
+    static SkippedEntryReport sink;
     return sink;
 }
 
-void ReportSkipped(const std::string& path, const std::error_code& error) {
+void ReportSkipped(const std::string& path, const std::error_code& error,
+                   const SkippedEntryReport& report) {
     const std::string line = "Warning: " + path + " skipped (" + error.message() + ")";
+    if (report) {
+        report(line);
+        return;
+    }
     const std::lock_guard lock(sinkMutex);
     if (Sink()) {
         Sink()(line);
@@ -39,12 +44,12 @@ void ReportSkipped(const std::string& path, const std::error_code& error) {
 
 }  // namespace
 
-void SetSkippedEntrySink(std::function<void(const std::string& line)> sink) {
+void SetSkippedEntrySink(SkippedEntryReport sink) {
     const std::lock_guard lock(sinkMutex);
     Sink() = std::move(sink);
 }
 
-std::vector<FolderEntry> ListFolder(const std::string& folder) {
+std::vector<FolderEntry> ListFolder(const std::string& folder, const SkippedEntryReport& report) {
     std::vector<FolderEntry> entries;
     std::error_code error;
     for (fs::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
@@ -55,7 +60,7 @@ std::vector<FolderEntry> ListFolder(const std::string& folder) {
         const fs::file_status own = it->symlink_status(statusError);
         const fs::file_status target = statusError ? own : it->status(statusError);
         if (statusError) {
-            ReportSkipped(entry.path, statusError);
+            ReportSkipped(entry.path, statusError, report);
             continue;
         }
         entry.isSymlink = fs::is_symlink(own);

@@ -30,15 +30,22 @@ struct FolderEntry {
     bool isSymlink = false;
 };
 
+// Takes one line about an entry a listing left out. It is called on the
+// thread that lists, which may be a worker.
+using SkippedEntryReport = std::function<void(const std::string& line)>;
+
 // The entries of a folder in name order; nothing when the folder cannot be
 // read. An entry that cannot be examined (a link loop, a dangling link, no
-// permission) is left out with one line to the skipped-entry sink, so one
-// bad entry never stops a listing.
-std::vector<FolderEntry> ListFolder(const std::string& folder);
+// permission) is left out with one line to `report` (when set) or else to
+// the skipped-entry sink, so one bad entry never stops a listing.
+std::vector<FolderEntry> ListFolder(const std::string& folder,
+                                    const SkippedEntryReport& report = {});
 
-// Where listings report the entries they leave out. The program sends the
-// lines to its event log; without a sink they go to standard error.
-void SetSkippedEntrySink(std::function<void(const std::string& line)> sink);
+// Where listings without a report of their own tell the entries they leave
+// out. Listings run on workers too, so the program's sink hands each line to
+// the interface thread rather than writing into its event log; without a
+// sink the lines go to standard error.
+void SetSkippedEntrySink(SkippedEntryReport sink);
 
 // The extension of a file name, with its dot; empty when there is none.
 std::string FileExtension(const std::string& name);

@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <vector>
 
+#include "common/BackgroundWork.h"
 #include "common/FileSearch.h"
 #include "common/ProcessMemory.h"
 #include "common/Random.h"
@@ -56,7 +57,11 @@ void Lifecycle::CreateSteps() {
     c.log().Clear();
     c.log().LogEvent(LogDateHeaderText(c.ports().clock.NowMs()));
     // Folder entries that cannot be examined are skipped with a line here.
-    SetSkippedEntrySink([&log = c.log()](const std::string& line) { log.LogEvent(line); });
+    // The listing may run on a worker, and the log and its widget belong to
+    // the interface thread: the line is posted there.
+    SetSkippedEntrySink([&reports = reports_, &log = c.log()](const std::string& line) {
+        reports.Post([&log, line] { log.LogEvent(line); });
+    });
     Randomize(c.ports().clock);
 
     c.values().SetText("RecordingFolder", c.folders().RecordingFolder);

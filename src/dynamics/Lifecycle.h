@@ -5,6 +5,7 @@
 
 namespace tesselux {
 
+class BackgroundWork;
 class Console;
 
 // Start-up and shutdown of the console: creation, the one-time set-up when
@@ -12,8 +13,10 @@ class Console;
 // window's close box), both after a confirmation.
 class Lifecycle {
 public:
-    explicit Lifecycle(Console& console) : console_(console) {}
-    // Folder listings stop writing into this console's event log.
+    // Folder listings report the entries they skip through `reports`, which
+    // posts each line to the interface thread: listings run on workers too.
+    Lifecycle(Console& console, BackgroundWork& reports) : console_(console), reports_(reports) {}
+    // Folder listings stop reporting into this console's event log.
     ~Lifecycle();
     Lifecycle(const Lifecycle&) = delete;
     Lifecycle& operator=(const Lifecycle&) = delete;
@@ -44,6 +47,7 @@ private:
     bool SaveSettingsOrAgreeToLoseThem();
 
     Console& console_;
+    BackgroundWork& reports_;
 };
 
 }  // namespace tesselux

@@ -27,9 +27,12 @@ bool HasJpgExtension(const std::string& name) {
     return extension == ".jpg";
 }
 
-std::vector<std::string> ListJpgFiles(const std::string& folder) {
+// Entries that cannot be examined go to the reporter like every other line of
+// the listing: on the thread that lists, which may be the build worker.
+std::vector<std::string> ListJpgFiles(const std::string& folder, EngineReporter& reporter) {
     std::vector<std::string> names;
-    for (const FolderEntry& entry : ListFolder(folder)) {
+    const SkippedEntryReport skipped = [&reporter](const std::string& line) { reporter.Log(line); };
+    for (const FolderEntry& entry : ListFolder(folder, skipped)) {
         if (entry.isRegularFile && HasJpgExtension(entry.name)) {
             names.push_back(entry.name);
         }
@@ -143,7 +146,7 @@ void MeasurementMemo::Keep(const std::string& path, int cellSize, float shapeRat
 bool ListLibrary(LibraryRecords& library, const std::string& folder, bool dropBadFiles,
                  EngineReporter& reporter, const TextLookup& text, const MeasurementMemo* memo) {
     reporter.Status(text(139) + "...");
-    std::vector<std::string> files = ListJpgFiles(folder);
+    std::vector<std::string> files = ListJpgFiles(folder, reporter);
     const int found = static_cast<int>(files.size());
     const int count = std::min(found, LibraryRecords::kMaxPictures);
     files.resize(static_cast<size_t>(count));

@@ -61,7 +61,8 @@ private:
 };
 
 // Lists the "*.jpg" files of the library folder (the extension in any letter
-// case, no subfolders) in name order, as LibraryFiles 1..LibraryCount. Only
+// case, no subfolders) in name order, as LibraryFiles 1..LibraryCount; an
+// entry that cannot be examined is left out with a log line. Only
 // the first 5000 fit the data model; the log names how many were left out.
 // With `dropBadFiles` each file is checked (without decoding) and files that
 // are not whole JPEG pictures of at least 4 x 4 pixels are left out with a

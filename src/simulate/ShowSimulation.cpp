@@ -115,10 +115,10 @@ SimulationReport SimulateShow(const SimulationOptions& options,
     known.program = fs::current_path().string();
     BuildCounter builds;  // outlives the console, which tells it
     Console console(Ports{clock, timers, dialogs, view, app}, known);
-    Lifecycle lifecycle(console);
+    ImmediateWork work;
+    Lifecycle lifecycle(console, work);
     MemoryDisplay display;
     MosaicInitiator initiator(console, display);
-    ImmediateWork work;
     DynamicsController controller(console, initiator, display, work);
 
     if (!lifecycle.FormCreate()) {

@@ -84,14 +84,14 @@ ConsoleApplication::ConsoleApplication(KnownFolders known, std::unique_ptr<UrlOp
       app_(std::make_unique<QtAppControl>()) {
     core_ = std::make_unique<Console>(Ports{clock_, *timers_, *dialogs_, *view_, *app_},
                                       std::move(known));
-    lifecycle_ = std::make_unique<Lifecycle>(*core_);
+    // Two workers: a booth photo being copied never holds up the photo
+    // being prepared for the next placement.
+    work_ = std::make_unique<QtBackgroundWork>(2);
+    lifecycle_ = std::make_unique<Lifecycle>(*core_, *work_);
     mosaicView_ = console_->findChild<MosaicView*>("MosaViewer");
     initiator_ = std::make_unique<MosaicInitiator>(*core_, *mosaicView_);
     // Long steps of a build let the window repaint and the timers run.
     initiator_->keepAlive = [] { QCoreApplication::processEvents(); };
-    // Two workers: a booth photo being copied never holds up the photo
-    // being prepared for the next placement.
-    work_ = std::make_unique<QtBackgroundWork>(2);
     controller_ = std::make_unique<DynamicsController>(*core_, *initiator_, *mosaicView_, *work_);
     buildWork_ = std::make_unique<QtBackgroundWork>(1);
     initiator_->SetBuildWork(buildWork_.get());

@@ -73,7 +73,6 @@ private:
     std::unique_ptr<QtConsoleView> view_;
     std::unique_ptr<QtAppControl> app_;
     std::unique_ptr<Console> core_;
-    std::unique_ptr<Lifecycle> lifecycle_;
     std::unique_ptr<LogBookView> logBook_;
     MosaicView* mosaicView_ = nullptr;  // owned by the console window
     std::unique_ptr<MosaicInitiator> initiator_;
@@ -86,6 +85,9 @@ private:
     // initiator and the controller: it is gone (its build finished, its
     // answer dropped) before they are.
     std::unique_ptr<QtBackgroundWork> buildWork_;
+    // Declared after the workers: folder listings stop reporting through
+    // them before they go.
+    std::unique_ptr<Lifecycle> lifecycle_;
     std::unique_ptr<UrlOpener> urls_;
     std::unique_ptr<FloatingPanel> floatingPanel_;
     std::unique_ptr<WebUpdate> webUpdate_;

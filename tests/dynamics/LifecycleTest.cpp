@@ -4,6 +4,7 @@
 
 #include <opencv2/imgcodecs.hpp>
 
+#include "common/BackgroundWork.h"
 #include "config/DateFormat.h"
 #include "dynamics/Console.h"
 #include "dynamics/ConsoleLabels.h"
@@ -18,6 +19,7 @@ class LifecycleTest : public ::testing::Test, protected testing::FakePorts {
 protected:
     testing::TempFolder root;
     std::unique_ptr<Console> console;
+    ImmediateWork work;
     std::unique_ptr<Lifecycle> lifecycle;
     int settingsWrites = 0;
 
@@ -26,7 +28,7 @@ protected:
         known.program = root / "bin";
         known.workspaceOverride = workspace;
         console = std::make_unique<Console>(ports(), known);
-        lifecycle = std::make_unique<Lifecycle>(*console);
+        lifecycle = std::make_unique<Lifecycle>(*console, work);
         lifecycle->writeSettings = [this] {
             ++settingsWrites;
             return true;
