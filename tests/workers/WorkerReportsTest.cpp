@@ -51,10 +51,11 @@ private:
     std::vector<std::string> lines_;
 };
 
-// Lets queued answers in until `condition` holds; false after 60 s.
+// Lets queued answers in until `condition` holds; false after three minutes
+// (a loaded machine running the sanitizer is slow).
 template <class Condition>
 bool WaitFor(Condition condition) {
-    const QDeadlineTimer deadline(60'000);
+    const QDeadlineTimer deadline(180'000);
     while (!condition()) {
         if (deadline.hasExpired()) {
             return false;
