@@ -96,7 +96,11 @@ void FlyAnimation::PrepareNextPhoto(std::function<void()> ready) {
     const auto need = cellFill                                 ? PhotoList::Need::AnyExisting
                       : console_.values().Flag("RBDrawMosaic") ? PhotoList::Need::AnyStyle
                                                                : PhotoList::Need::BoothOnly;
-    const auto next = photos_.PeekNext(folder, need);
+    // Blocks show library tiles: only a booth photo shown between them
+    // needs preparing.
+    const bool blocks = ClearModeRuns() && !cellFill;
+    const auto next =
+        blocks && !BoothPhotoWaits() ? std::nullopt : photos_.PeekNext(folder, need);
     if (!next || mosaic_.Start.Width <= 0) {
         if (ready) {
             ready();
@@ -204,7 +208,15 @@ bool FlyAnimation::PhotoFlyIn() {
     path_.TargetX = target.TargetX;
     path_.TargetY = target.TargetY;
     ChoosePath(true);
-    c.ports().view.SetText("ReplaceLbl", ReplacedLabel(target));
+    // The counter moves when the photo lands; in clear mode it keeps showing
+    // the pass's progress.
+    landingCount_.clear();
+    if (ClearModeRuns()) {
+        boothPhotoLast_ = true;
+        ++boothPhotosBetweenBlocks_;
+    } else {
+        landingCount_ = ReplacedLabel(target, c.texts());
+    }
     ShowLayer();
     preparingPhoto_ = false;
     PrepareNextPhoto();
@@ -242,6 +254,9 @@ void FlyAnimation::Land() {
     layer_.visible = false;
     SetAlpha(0);
     ShowLayer();
+    if (!landingCount_.empty()) {
+        console_.ports().view.SetText("ReplaceLbl", landingCount_);
+    }
     if (rebuilding_) {
         // The block takes the colour pass whatever the colour settings, so
         // transparency reaches it too.
@@ -497,6 +512,42 @@ struct FlyAnimation::RebuildShot {
 
 bool FlyAnimation::ClearModeBuilt() const { return mosaic_.Orders.RebuildLastIndex >= 0; }
 
+bool FlyAnimation::ClearModeRuns() const {
+    const ControlValues& values = console_.values();
+    return values.Flag("CBClear") && values.Flag("RBDrawMosaic") && ClearModeBuilt();
+}
+
+std::string FlyAnimation::PassProgress(int done) const {
+    const FillOrders& orders = mosaic_.Orders;
+    const InterfaceTexts& texts = console_.texts();
+    return CellFillMode() ? CountText(texts.Text(kCellsFilledKey), done, orders.RandomFillCount)
+                          : CountText(texts.Text(kBlocksRebuiltKey), done,
+                                      orders.RebuildLastIndex + 1);
+}
+
+void FlyAnimation::ShowNewMosaicCount() {
+    boothPhotoLast_ = false;
+    const std::string text =
+        ClearModeRuns() ? PassProgress(0)
+                        : CountText(console_.texts().Text(kReplacedKey), 0,
+                                    mosaic_.Plan.Grid.CellCount());
+    console_.ports().view.SetText("ReplaceLbl", text);
+}
+
+bool FlyAnimation::BoothPhotoBeforeNextBlock() const {
+    return !boothPhotoLast_ && BoothPhotoWaits();
+}
+
+bool FlyAnimation::BoothPhotoWaits() const {
+    const ControlValues& values = console_.values();
+    if (!values.Flag("CBClearBooth") || !ClearModeRuns() || CellFillMode()) {
+        return false;
+    }
+    const StringGrid& grid = console_.photoGrid();
+    return grid.RowCount() > 2 && grid.Cell(3, 1) == "x" &&
+           photos_.PeekNext(values.Text("LibraryFolder"), PhotoList::Need::BoothOnly);
+}
+
 bool FlyAnimation::CellFillMode() const {
     const ControlValues& values = console_.values();
     return values.Flag("CBClear") && values.Flag("RBDrawMosaic") && ClearModeBuilt() &&
@@ -588,6 +639,7 @@ std::optional<FlyAnimation::RebuildShot> FlyAnimation::FillNextCell() {
     }
     TPlaced& entry = mosaic_.PlacedTiles[static_cast<size_t>(state.RandomFillPosition)];
     ++state.PlacementCounter;
+    landingCount_ = PassProgress(state.RandomFillPosition);
     const auto taken = photos_.TakeNext(folder, PhotoList::Need::AnyExisting);
     if (!taken) {
         return std::nullopt;
@@ -632,7 +684,8 @@ RebuildBlockJob FlyAnimation::BlockJob(const BlockPosition& block, int side,
     RebuildBlockJob job;
     job.Side = side;
     job.Grid = grid;
-    job.Photo = RebuildPhotoSettings(c.dynamics().BoothPhotoShown, side);
+    // A block is library tiles, never a booth photo, whatever was shown before.
+    job.Photo = RebuildPhotoSettings(false, side);
     job.BackColour = values.Colour("BackCol") & 0xFFFFFF;
     for (int i = 0; i < side; ++i) {
         for (int j = 0; j < side; ++j) {
@@ -704,6 +757,11 @@ std::optional<FlyAnimation::RebuildShot> FlyAnimation::RebuildNextBlock() {
             "Warning: every block lies in the transparent part of the source; placement skipped");
         return std::nullopt;
     }
+    // A block is no booth photo: it is shown for the show time, and a booth
+    // photo may come before the next one.
+    c.dynamics().BoothPhotoShown = false;
+    boothPhotoLast_ = false;
+    landingCount_ = PassProgress(choice.entry + 1);
     const std::vector<int> entries = EntriesByCell(mosaic_.PlacedTiles, grid.CellCount());
     const BlockPosition block = orders.RebuildOrder[static_cast<size_t>(choice.entry)];
     RebuildPixels pixels = rebuildAhead_.Take(BlockJob(block, side, entries));
