@@ -387,20 +387,22 @@ TEST_F(ClearModeTest, AWaitingBoothPhotoFliesIntoItsBestCellBeforeTheNextBlock) 
 
 // A block is shown for the show time, however the last placement was
 // shown: a booth photo before it left BoothPhotoShown set, and every block
-// then took the booth show time (5 s of "Static" instead of 1 s).
+// then took the booth show time (5 s of "Static" instead of 0.5 s). And a
+// phase of half seconds ends on time, not at the next 200 ms tick.
 TEST_F(ClearModeTest, EachPlacementTakesWhatItsBarsSetWithinAFrame) {
     Build(12, 12, 6);
     // The start size is above the block's size, so the flight runs its time.
     initiator.mosaic().Start = {120, 90};
     Photos(3);
     ControlValues& values = console.values();
+    // Half seconds, as the bars set them: 3.5 s a block.
     values.SetNumber("BlendBar", 1);   // 0.5 s
-    values.SetNumber("ShowBar", 2);    // 1 s
+    values.SetNumber("ShowBar", 1);    // 0.5 s
     values.SetNumber("BoothBar", 10);  // 5 s
-    values.SetNumber("FlyBar", 2);
-    values.SetNumber("SleepBar", 2);
-    const std::int64_t blockMs = 500 + 1000 + 1000 + 1000;
-    const std::int64_t boothMs = 500 + 5000 + 1000 + 1000;
+    values.SetNumber("FlyBar", 2);     // 1 s
+    values.SetNumber("SleepBar", 3);   // 1.5 s
+    const std::int64_t blockMs = 500 + 500 + 1000 + 1500;
+    const std::int64_t boothMs = 500 + 5000 + 1000 + 1500;
     const std::int64_t frameMs = 50;  // flights at 20 frames per second
     std::vector<DynamicsController::PhaseTiming> timings;
     controller.phaseEnded = [&](const DynamicsController::PhaseTiming& t) { timings.push_back(t); };
@@ -414,8 +416,8 @@ TEST_F(ClearModeTest, EachPlacementTakesWhatItsBarsSetWithinAFrame) {
     }
     // The booth photo first (1 cell), then four 6 x 6 blocks.
     EXPECT_EQ(display.changes[0].size(), cv::Size(kCellWidth, kCellHeight));
-    EXPECT_GE(landed[0] - start, boothMs - 1000);  // no rest before the first
-    EXPECT_LE(landed[0] - start, boothMs - 1000 + frameMs);
+    EXPECT_GE(landed[0] - start, boothMs - 1500);  // no rest before the first
+    EXPECT_LE(landed[0] - start, boothMs - 1500 + frameMs);
     for (size_t i = 1; i < landed.size(); ++i) {
         SCOPED_TRACE(i);
         EXPECT_EQ(display.changes[i].size(), cv::Size(6 * kCellWidth, 6 * kCellHeight));
@@ -426,7 +428,7 @@ TEST_F(ClearModeTest, EachPlacementTakesWhatItsBarsSetWithinAFrame) {
     for (const auto& t : timings) {
         EXPECT_LE(t.actualMs, t.plannedMs + t.tickMs);
         if (t.phase == Phase::Show) {
-            EXPECT_EQ(t.plannedMs, &t == &timings[1] ? 5000 : 1000);
+            EXPECT_EQ(t.plannedMs, &t == &timings[1] ? 5000 : 500);
         }
     }
 }
