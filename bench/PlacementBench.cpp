@@ -6,7 +6,10 @@
 // handlers that fell due and the repaint they asked for.
 //
 // With --clear the mosaic is built in clear mode and rebuilt in blocks of
-// 6 x 6 cells (36 library tiles drawn together per placement) instead.
+// 6 x 6 cells (36 library tiles drawn together per placement) instead, with
+// the bars at 0.5 + 1 + 1 + 1 s (booth show 5 s); a booth photo arrives
+// after every second block and is shown before the next one. Each placement
+// prints how long it took on the show's clock against what its bars set.
 //
 //   QT_QPA_PLATFORM=offscreen tesselux_placement_bench [PLACEMENTS [--slow|--clear]]
 
@@ -101,9 +104,10 @@ int main(int argc, char** argv) {
     Console& console = show.console;
     VirtualTimers& timers = show.timers;
     ControlValues& values = console.values();
-    values.SetNumber("BlendBar", 4);
-    values.SetNumber("BoothBar", 4);
-    values.SetNumber("FlyBar", 6);
+    values.SetNumber("BlendBar", clear ? 1 : 4);
+    values.SetNumber("ShowBar", clear ? 2 : 10);
+    values.SetNumber("BoothBar", clear ? 10 : 4);
+    values.SetNumber("FlyBar", clear ? 2 : 6);
     values.SetNumber("SleepBar", 2);
     values.SetFlag("CBClear", clear);
     values.SetNumber("RebuildBox", clear ? 5 : 0);
@@ -127,10 +131,18 @@ int main(int argc, char** argv) {
     QCoreApplication::processEvents();
 
     using Phase = DynamicsController::Phase;
+    // The show's clock from the start of one placement to the start of the
+    // next, and what the bars set for it.
+    std::int64_t placementStart = 0;
+    std::int64_t plannedMs = 0;
+    controller.phaseEnded = [&](const DynamicsController::PhaseTiming& timing) {
+        plannedMs += timing.plannedMs;
+    };
     for (int placement = 1; placement <= placements; ++placement) {
         // A booth photo taken in: first in the list, prepared ahead while the
-        // previous placement rests.
-        if (!clear) {
+        // previous placement rests. In clear mode one arrives after every
+        // second block.
+        if (!clear || placement % 3 == 1) {
             const std::string name = "booth" + std::to_string(placement) + ".jpg";
             cv::imwrite((root / "library" / name).string(), Photo(4000, 3000, random),
                         {cv::IMWRITE_JPEG_QUALITY, 92});
@@ -151,7 +163,12 @@ int main(int argc, char** argv) {
                 timers.Advance(10);
                 QCoreApplication::processEvents();
             }
+            std::printf("  on the show's clock %.2f s, its bars set %.2f s\n",
+                        (show.clock.NowMs() - placementStart) / 1000.0, plannedMs / 1000.0);
         }
+        placementStart = show.clock.NowMs();
+        plannedMs = 0;
+        const bool boothPhoto = console.dynamics().BoothPhotoShown;
         QCoreApplication::processEvents();
         frames.first = Milliseconds(WallClock::now() - start);
         while (controller.CurrentPhase() != Phase::Rest) {
@@ -173,11 +190,16 @@ int main(int argc, char** argv) {
                 frames.landing = ms;
             }
         }
+        if (clear) {
+            std::printf("%s ", boothPhoto ? "booth photo" : "block");
+        }
         Report(placement, frames);
         std::printf("  photos prepared ahead: %d, prepared on the spot: %d\n",
                     controller.animation().Prefetch().Hits(),
                     controller.animation().Prefetch().Misses());
         if (clear) {
+            std::printf("  booth photos between blocks: %d\n",
+                        controller.animation().BoothPhotosBetweenBlocks());
             std::printf("  blocks drawn ahead: %d, drawn on the spot: %d\n",
                         controller.animation().BlocksAhead().Hits(),
                         controller.animation().BlocksAhead().Misses());

@@ -29,6 +29,9 @@ const std::vector<ControlDefinition>& ConsoleControlTable() {
         {"CorrectBox", K::Flag, 0, 1, 0},
         {"CorrectBox2", K::Flag, 0, 1, 0},
         {"CBClear", K::Flag, 0, 1, 0},
+        // Clear mode with blocks: a waiting booth photo flies in before the
+        // next block.
+        {"CBClearBooth", K::Flag, 0, 1, 1},
         {"CBSlow", K::Flag, 0, 1, 1},
         {"CBTrueRatio", K::Flag, 0, 1, 0},
         {"CBSnap", K::Flag, 0, 1, 0},

@@ -78,9 +78,12 @@ void Console::DefineCycleTimers() {
         const char* name;
         int intervalMs;
     };
+    // The show and rest timers tick every 100 ms, a fifth of the bars' half
+    // second, so a phase of any bar setting ends on a tick, on time; at 200 ms
+    // a half-second phase ran 100 ms over.
     constexpr TimerDefault kTimers[] = {
-        {"BlendTimer", 30},  {"ShowTimer", 200},    {"FlyTimer", 30},      {"SleepTimer", 200},
-        {"FlyTimerOut", 30}, {"ShowTimerOut", 200}, {"BlendTimerOut", 30}, {"fpsTimer", 1000},
+        {"BlendTimer", 30},  {"ShowTimer", 100},    {"FlyTimer", 30},      {"SleepTimer", 100},
+        {"FlyTimerOut", 30}, {"ShowTimerOut", 100}, {"BlendTimerOut", 30}, {"fpsTimer", 1000},
         {"NewTimer", 2000},  {"WaitTimer", 200},    {"ComTimer", 1000},    {"PictTimer", 200},
         {"PosTimer", 250},
     };

@@ -25,6 +25,19 @@ std::string Timed(const InterfaceTexts& texts, int key, int halfSeconds, const Q
 
 }  // namespace
 
+std::string CountText(const std::string& pattern, int done, int all) {
+    std::string text;
+    size_t from = 0;
+    int filled = 0;
+    for (size_t at = pattern.find("%d"); at != std::string::npos; at = pattern.find("%d", from)) {
+        text += pattern.substr(from, at - from);
+        text += filled == 0 ? std::to_string(done) : filled == 1 ? std::to_string(all) : "";
+        ++filled;
+        from = at + 2;
+    }
+    return text + pattern.substr(from);
+}
+
 std::string TimerFormat(float seconds, const QLocale& locale) {
     const double t = seconds;
     if (t < 10) {

@@ -10,6 +10,19 @@ class ConsoleView;
 class ControlValues;
 class InterfaceTexts;
 
+// Interface texts of the placement counter below the large buttons, each
+// with two "%d": how many of how many.
+inline constexpr int kReplacedKey = 290;       // "Replaced %d of %d"
+inline constexpr int kBlocksRebuiltKey = 291;  // clear mode, blocks of a pass
+inline constexpr int kCellsFilledKey = 292;    // clear mode, the cell fill's pass
+// The check box that shows waiting booth photos between clear-mode blocks.
+inline constexpr int kBoothBetweenBlocksKey = 293;
+
+// A counter text: the first "%d" of `pattern` becomes `done`, the second
+// `all`. The pattern comes from a language file, so it is never handed to a
+// printf-style formatter.
+std::string CountText(const std::string& pattern, int done, int all);
+
 // Seconds as the console shows them: "9.5 sec", "10 sec", "1:30 min", "2 min".
 std::string TimerFormat(float seconds, const QLocale& locale = QLocale());
 

@@ -80,7 +80,12 @@ void DynamicsController::WireControls() {
         animation_->PrepareNextRebuild();
     };
     initiator_.libraryMeasured = [this](int count) { photoList_->LibraryMeasured(count); };
-    intake_->photoTakenIn = [this](const std::string&) { animation_->PrepareNextPhoto(); };
+    intake_->photoTakenIn = [this](const std::string&) {
+        // The photo is in the library: the booth folder no longer holds it.
+        ShowCycleMode();
+        animation_->PrepareNextPhoto();
+    };
+    initiator_.mosaicShown = [this] { animation_->ShowNewMosaicCount(); };
     // Writing the settings puts the flight direction back to the check box's.
     c.settings().written = [this] { console_.dynamics().ReverseFlight = console_.values().Flag("CBInvert"); };
 }
@@ -93,6 +98,11 @@ void DynamicsController::CountFrame() { ++console_.dynamics().FrameCount; }
 
 void DynamicsController::SetStatusMode(int textKey) {
     console_.ports().view.SetStatusText(2, console_.texts().Text(textKey));
+}
+
+void DynamicsController::ShowCycleMode() {
+    const DynamicsState& state = console_.dynamics();
+    SetStatusMode(state.DynamicsRunning ? 133 : phase_ == Phase::Idle ? 119 : 111);
 }
 
 void DynamicsController::ResetGauges(std::initializer_list<const char*> gauges) {
@@ -167,7 +177,13 @@ void DynamicsController::PhotoTrigger() {
         StartFlyOut();
     } else if (values.Flag("RBDrawMosaic") && values.Flag("CBClear") &&
                animation_->ClearModeBuilt()) {
-        StartRebuild();
+        // A booth photo that has arrived flies in before the next block
+        // (when the operator wants it), as in the normal cycle.
+        if (animation_->BoothPhotoBeforeNextBlock()) {
+            StartFlyIn();
+        } else {
+            StartRebuild();
+        }
     } else {
         StartFlyIn();
     }

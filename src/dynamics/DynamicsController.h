@@ -78,6 +78,10 @@ private:
     void ReportPhase(const char* timer, std::int64_t plannedMs);
     void CountFrame();
     void SetStatusMode(int textKey);
+    // Status panel 2 back to the cycle's own mode once a booth photo is in:
+    // "Dynamic mode", or after a stop "Stop signal given" until the cycle
+    // rests in "Static mode".
+    void ShowCycleMode();
     void StartFlyIn();
     // The first phase of a placement: its timer and the frame counter run.
     void BeginAnimation(Phase phase, const char* timer);

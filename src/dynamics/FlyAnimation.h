@@ -66,6 +66,16 @@ public:
     // Starts drawing the block the next rebuild will take on a worker (after
     // a build, and while a block is shown).
     void PrepareNextRebuild();
+    // Clear mode with blocks and " Show waiting booth photos between blocks":
+    // a booth photo waits at the head of the photo list and the last
+    // placement was no such photo, so the photo flies into its best cell
+    // (PhotoFlyIn) before the next block.
+    bool BoothPhotoBeforeNextBlock() const;
+    // Booth photos shown between blocks since start-up.
+    int BoothPhotosBetweenBlocks() const { return boothPhotosBetweenBlocks_; }
+    // The placement counter of a mosaic just built: "Replaced 0 of M", or in
+    // clear mode the pass's progress at 0.
+    void ShowNewMosaicCount();
     // Passes completed and pass snapshots written since start-up.
     int PassesCompleted() const { return passes_; }
     int SnapshotsWritten() const { return snapshots_; }
@@ -122,6 +132,12 @@ private:
     // gray, landing as a block of `side` cells.
     PhotoSettings RebuildPhotoSettings(bool boothPhoto, int side) const;
     bool CellFillMode() const;
+    // " Clear" rebuilds the mosaic built for it (whatever the next placement is).
+    bool ClearModeRuns() const;
+    // Blocks with the switch on, and a booth photo first in the photo list.
+    bool BoothPhotoWaits() const;
+    // "Rebuilt %d of %d blocks" or "Filled %d of %d cells" for the current pass.
+    std::string PassProgress(int done) const;
     // With transparency at start: the block shows no opaque part of the source.
     bool BlockIsTransparent(const BlockPosition& block, int side) const;
     void PassEnded(bool snapshot);
@@ -153,6 +169,10 @@ private:
     cv::Mat landingBlock_;
     int landingSide_ = 1;
     bool rebuilding_ = false;
+    // The placement counter's text once the current placement has landed.
+    std::string landingCount_;
+    bool boothPhotoLast_ = false;  // the last clear-mode placement was a booth photo
+    int boothPhotosBetweenBlocks_ = 0;
     int passes_ = 0;
     int snapshots_ = 0;
 };

@@ -424,6 +424,9 @@ bool MosaicInitiator::Apply(Job& job, Sender sender) {
         display_.ShowPreparedMosaic(job.shown, job.prepared);
     }
     UpdateLabels(values, c.texts(), c.ports().view);
+    if (mosaicShown) {
+        mosaicShown();
+    }
     c.log().LogEvent(c.texts().Text(105) + ": " + c.sourcePicturePath());
     if (sender == Sender::InitBtn && fillPhotoList) {
         fillPhotoList();

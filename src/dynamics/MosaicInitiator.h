@@ -77,6 +77,9 @@ public:
     // Lets the window repaint and timers run between the items of a long
     // step; production processes pending window events here.
     std::function<void()> keepAlive;
+    // A new mosaic is on screen, from any build (its placement counter starts
+    // again).
+    std::function<void()> mosaicShown;
     // Refills the photo list after a build asked for by the button.
     std::function<void()> fillPhotoList;
     // The library was measured afresh (not read from its cache), with this

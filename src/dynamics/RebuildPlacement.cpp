@@ -64,8 +64,13 @@ RebuildPixels PrepareRebuildBlock(const RebuildBlockJob& job) {
     const int height = std::max(1, Round(startHeight * fit));
     const cv::Vec3b back = PixelOf(job.BackColour);
     cv::Mat block(height, width, CV_8UC3, cv::Scalar(back[0], back[1], back[2]));
-    const int partWidth = std::max(1, Round(static_cast<double>(width) / side));
-    const int partHeight = std::max(1, Round(static_cast<double>(height) / side));
+    // Each tile fills the span from its own left edge to the next tile's, so
+    // the parts meet exactly: parts of one rounded size left a background
+    // line wherever the rounded edges drifted apart (a 6 x 6 block at
+    // 998 pixels: 166 + 166 against an edge at 333).
+    const auto edge = [side](int length, int index) {
+        return Round(static_cast<double>(index) * length / side);
+    };
     const float shape = job.Photo.ShapeRatio;
     for (int i = 0; i < side; ++i) {
         for (int j = 0; j < side; ++j) {
@@ -73,21 +78,22 @@ RebuildPixels PrepareRebuildBlock(const RebuildBlockJob& job) {
             if (at >= job.Tiles.size() || job.Tiles[at].empty()) {
                 continue;
             }
+            const cv::Rect place(edge(width, i), edge(height, j),
+                                 edge(width, i + 1) - edge(width, i),
+                                 edge(height, j + 1) - edge(height, j));
+            if (place.width <= 0 || place.height <= 0) {
+                continue;
+            }
             // Only the part's size is needed: a large picture decodes reduced.
             JpegPicture picture = ReadJpeg(job.Tiles[at], [&](int w, int h) {
-                return CropCovers(w, h, shape, partWidth, partHeight);
+                return CropCovers(w, h, shape, place.width, place.height);
             });
             if (picture.bitmap.empty()) {
                 continue;
             }
             pixels.TileSizes.push_back(picture.bitmap.size());
             CropToRatio(picture.bitmap, shape);
-            const cv::Mat part = Bicubic(To24Bit(picture.bitmap), partWidth, partHeight);
-            const cv::Rect place =
-                cv::Rect(Round(static_cast<double>(i) * width / side),
-                         Round(static_cast<double>(j) * height / side), partWidth, partHeight) &
-                cv::Rect(0, 0, width, height);
-            part(cv::Rect(0, 0, place.width, place.height)).copyTo(block(place));
+            Bicubic(To24Bit(picture.bitmap), place.width, place.height).copyTo(block(place));
         }
     }
     cv::Mat landing = block.clone();

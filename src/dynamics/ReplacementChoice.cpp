@@ -1,11 +1,12 @@
 #include "dynamics/ReplacementChoice.h"
 
-#include <cstdio>
 #include <cstdlib>
 #include <numeric>
 
 #include "common/Random.h"
 #include "common/SortWithCompanion.h"
+#include "config/InterfaceTexts.h"
+#include "dynamics/ConsoleLabels.h"
 #include "engine/MosaicBuilder.h"
 
 namespace tesselux {
@@ -109,10 +110,8 @@ Replacement FindReplacement(const RegionColours& photo, MosaicState& mosaic, int
     return result;
 }
 
-std::string ReplacedLabel(const Replacement& replacement) {
-    char text[64];
-    std::snprintf(text, sizeof text, "Replaced %d of %d", replacement.Replaced, replacement.Cells);
-    return text;
+std::string ReplacedLabel(const Replacement& replacement, const InterfaceTexts& texts) {
+    return CountText(texts.Text(kReplacedKey), replacement.Replaced, replacement.Cells);
 }
 
 }  // namespace tesselux

@@ -8,6 +8,7 @@
 namespace tesselux {
 
 struct MosaicState;
+class InterfaceTexts;
 class RandomGenerator;
 
 // Larger than any real distance (27 x 255 = 6885): marks a cell that must
@@ -37,7 +38,7 @@ struct Replacement {
 Replacement FindReplacement(const RegionColours& photo, MosaicState& mosaic, int relaxBar,
                             const std::string& tilePath, RandomGenerator& random);
 
-// "Replaced %d of %d".
-std::string ReplacedLabel(const Replacement& replacement);
+// "Replaced %d of %d" in the current language.
+std::string ReplacedLabel(const Replacement& replacement, const InterfaceTexts& texts);
 
 }  // namespace tesselux

@@ -95,8 +95,9 @@ std::string ReportLines(const SimulationReport& r) {
                   r.startMegabytes, r.dropped, r.taken, r.placed, r.rejected, r.lost);
     std::string lines = text;
     if (r.clearMode) {
-        std::snprintf(text, sizeof text, "passes: %d snapshots: %d new mosaics: %d\n", r.passes,
-                      r.snapshots, r.newMosaics);
+        std::snprintf(text, sizeof text,
+                      "passes: %d snapshots: %d new mosaics: %d booth photos between blocks: %d\n",
+                      r.passes, r.snapshots, r.newMosaics, r.boothBetweenBlocks);
         lines += text;
     }
     return lines;
@@ -238,6 +239,7 @@ SimulationReport SimulateShow(const SimulationOptions& options,
     report.passes = controller.animation().PassesCompleted();
     report.snapshots = controller.animation().SnapshotsWritten();
     report.newMosaics = std::max(0, builds.builds - 1);
+    report.boothBetweenBlocks = controller.animation().BoothPhotosBetweenBlocks();
     report.prefetchHits = controller.animation().Prefetch().Hits();
     report.prefetchMisses = controller.animation().Prefetch().Misses();
     return report;

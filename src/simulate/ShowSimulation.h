@@ -31,12 +31,14 @@ struct SimulationReport {
     int lost = 0;
     int prefetchHits = 0;
     int prefetchMisses = 0;
-    // Clear mode: rebuild passes completed, pass snapshots written, and new
-    // mosaics built by the cycle itself after the first.
+    // Clear mode: rebuild passes completed, pass snapshots written, new
+    // mosaics built by the cycle itself after the first, and booth photos
+    // shown between blocks.
     bool clearMode = false;
     int passes = 0;
     int snapshots = 0;
     int newMosaics = 0;
+    int boothBetweenBlocks = 0;
     std::string problem;  // why the show could not run at all
 };
 

@@ -16,6 +16,9 @@ void AddTooltips(QWidget& console) {
         {"StartSizeBar", "How large a photo appears before it flies into its cell"},
         {"RebuildBox", "How many cells at a time a mosaic started from empty is built up by"},
         {"CBClear", "Start the mosaic from the background colour and build it up during the show"},
+        {"CBClearBooth",
+         "While the mosaic is rebuilt in blocks, a booth photo that has arrived flies into its "
+         "best cell before the next block"},
         {"RefreshSpin", "After this many booth photos the library is measured again"},
         {"PlayerBtn", "Stop, play or pause the selected video"},
     };

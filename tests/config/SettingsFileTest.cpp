@@ -155,6 +155,10 @@ TEST_F(SettingsFileTest, WriteThenReadKeepsEveryValue) {
             case ControlKind::Colour:
                 changed.SetNumber(name, 0x00123456);
                 break;
+            case ControlKind::ListPosition:
+                // No list is stored without a choice: -1 reads back as the first entry.
+                changed.SetNumber(name, step % 7 == 0 ? 0 : 1);
+                break;
             default:
                 changed.SetNumber(name, definition.minimum + (step % 7 == 0 ? 0 : 1));
         }

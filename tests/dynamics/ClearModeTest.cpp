@@ -11,6 +11,7 @@
 #include "common/Random.h"
 #include "config/ApplyInterfaceTexts.h"
 #include "dynamics/Console.h"
+#include "dynamics/ConsoleLabels.h"
 #include "dynamics/DynamicsController.h"
 #include "dynamics/FlyAnimation.h"
 #include "dynamics/MosaicInitiator.h"
@@ -78,6 +79,7 @@ protected:
         g.MosaicHeight = rows * kCellHeight;
         const int cells = g.CellCount();
         m.Plan.CellVisible.assign(static_cast<size_t>(cells) + 1, 1);
+        m.Plan.CellColours.assign(static_cast<size_t>(cells) + 1, RegionColours{});
         m.PlacedTiles.assign(static_cast<size_t>(cells) + 1, TPlaced{});
         for (int k = 1; k <= cells; ++k) {
             const std::string tile = root / ("tiles/" + std::to_string(k) + ".jpg");
@@ -86,6 +88,15 @@ protected:
                         {cv::IMWRITE_JPEG_QUALITY, 98});
             m.PlacedTiles[static_cast<size_t>(k)] =
                 TPlaced{tile, g.ColumnOf(k), g.RowOf(k), 0, 0, k};
+            const cv::Scalar colour = TileColour(g.ColumnOf(k), g.RowOf(k));
+            RegionColours& measured = m.Plan.CellColours[static_cast<size_t>(k)];
+            for (int x = 0; x < 3; ++x) {
+                for (int y = 0; y < 3; ++y) {
+                    measured.Blue[x][y] = static_cast<int>(colour[0]);
+                    measured.Green[x][y] = static_cast<int>(colour[1]);
+                    measured.Red[x][y] = static_cast<int>(colour[2]);
+                }
+            }
         }
         m.Mosaic = cv::Mat(g.MosaicHeight, g.MosaicWidth, CV_8UC3, cv::Scalar(200, 200, 200));
         m.Start = {48, 36};
@@ -119,6 +130,13 @@ protected:
             cv::imwrite(files.back(), cv::Mat(60, 80, CV_8UC3, cv::Scalar(10 + 40 * i, 200, 60)));
         }
         controller.photoList().Fill(files, random, clock);
+    }
+
+    // A booth photo taken in, in the colour of one cell's tile, so the
+    // replacement choice (at full accuracy) sends it there.
+    void BoothPhoto(const std::string& name, int column, int row) {
+        cv::imwrite(root / ("library/" + name), cv::Mat(60, 80, CV_8UC3, TileColour(column, row)));
+        controller.photoList().AddBoothPhoto(name);
     }
 
     // Runs until `landings` blocks or cells have landed in all (at most ten
@@ -321,6 +339,185 @@ TEST_F(ClearModeTest, SearchesThatFindNothingSkipThePlacementAndRest) {
         EXPECT_EQ(console.dynamics().RandomFillPosition, 0);
         controller.StartPlacements();  // stop
         timers.Advance(1000);
+    }
+}
+
+TEST_F(ClearModeTest, AWaitingBoothPhotoFliesIntoItsBestCellBeforeTheNextBlock) {
+    Build(10, 7, 2);
+    Photos(3);
+    console.values().SetNumber("RelaxBar", 100);
+    ASSERT_TRUE(console.values().Flag("CBClearBooth"));  // on unless the operator turns it off
+    const cv::Size block(2 * kCellWidth, 2 * kCellHeight);
+    const cv::Size cell(kCellWidth, kCellHeight);
+
+    // Two photos arrive before the start: each comes before a block, so the
+    // rebuild goes on however many wait.
+    BoothPhoto("guest1.jpg", 7, 5);
+    BoothPhoto("guest2.jpg", 2, 1);
+    controller.StartPlacements();
+    RunUntilLanded(4);
+    EXPECT_EQ(display.changes[0], cv::Rect(cv::Point(2 * kCellWidth, 1 * kCellHeight), cell));
+    EXPECT_EQ(display.changes[1].size(), block);
+    EXPECT_EQ(display.changes[2], cv::Rect(cv::Point(7 * kCellWidth, 5 * kCellHeight), cell));
+    EXPECT_EQ(display.changes[3].size(), block);
+    EXPECT_TRUE(Logged("New picture triggered: guest2.jpg"));
+    EXPECT_EQ(controller.animation().BoothPhotosBetweenBlocks(), 2);
+    RunUntilLanded(6);
+    EXPECT_EQ(display.changes[4].size(), block) << "no booth photo waits: blocks only";
+    EXPECT_EQ(display.changes[5].size(), block);
+
+    // One arriving during the show comes next, before the next block.
+    BoothPhoto("guest3.jpg", 4, 3);
+    RunUntilLanded(8);
+    EXPECT_EQ(display.changes[6], cv::Rect(cv::Point(4 * kCellWidth, 3 * kCellHeight), cell));
+    EXPECT_EQ(display.changes[7].size(), block);
+    EXPECT_EQ(controller.animation().BoothPhotosBetweenBlocks(), 3);
+
+    // With the switch off the rebuild shows only its blocks, and the photo
+    // keeps waiting at the head of the list.
+    console.values().SetFlag("CBClearBooth", false);
+    BoothPhoto("guest4.jpg", 1, 1);
+    RunUntilLanded(12);
+    for (size_t i = 8; i < 12; ++i) {
+        EXPECT_EQ(display.changes[i].size(), block) << i;
+    }
+    EXPECT_EQ(console.photoGrid().Cell(1, 1), "guest4.jpg");
+    EXPECT_EQ(controller.animation().BoothPhotosBetweenBlocks(), 3);
+}
+
+// A block is shown for the show time, however the last placement was
+// shown: a booth photo before it left BoothPhotoShown set, and every block
+// then took the booth show time (5 s of "Static" instead of 0.5 s). And a
+// phase of half seconds ends on time, not at the next 200 ms tick.
+TEST_F(ClearModeTest, EachPlacementTakesWhatItsBarsSetWithinAFrame) {
+    Build(12, 12, 6);
+    // The start size is above the block's size, so the flight runs its time.
+    initiator.mosaic().Start = {120, 90};
+    Photos(3);
+    ControlValues& values = console.values();
+    // Half seconds, as the bars set them: 3.5 s a block.
+    values.SetNumber("BlendBar", 1);   // 0.5 s
+    values.SetNumber("ShowBar", 1);    // 0.5 s
+    values.SetNumber("BoothBar", 10);  // 5 s
+    values.SetNumber("FlyBar", 2);     // 1 s
+    values.SetNumber("SleepBar", 3);   // 1.5 s
+    const std::int64_t blockMs = 500 + 500 + 1000 + 1500;
+    const std::int64_t boothMs = 500 + 5000 + 1000 + 1500;
+    const std::int64_t frameMs = 50;  // flights at 20 frames per second
+    std::vector<DynamicsController::PhaseTiming> timings;
+    controller.phaseEnded = [&](const DynamicsController::PhaseTiming& t) { timings.push_back(t); };
+    std::vector<std::int64_t> landed;
+    BoothPhoto("guest.jpg", 3, 3);
+    controller.StartPlacements();
+    const std::int64_t start = clock.NowMs();
+    for (size_t done = 1; done <= 5; ++done) {
+        RunUntilLanded(done);
+        landed.push_back(clock.NowMs());
+    }
+    // The booth photo first (1 cell), then four 6 x 6 blocks.
+    EXPECT_EQ(display.changes[0].size(), cv::Size(kCellWidth, kCellHeight));
+    EXPECT_GE(landed[0] - start, boothMs - 1500);  // no rest before the first
+    EXPECT_LE(landed[0] - start, boothMs - 1500 + frameMs);
+    for (size_t i = 1; i < landed.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(display.changes[i].size(), cv::Size(6 * kCellWidth, 6 * kCellHeight));
+        // A rest, then the block's fade-in, show and flight.
+        EXPECT_GE(landed[i] - landed[i - 1], blockMs);
+        EXPECT_LE(landed[i] - landed[i - 1], blockMs + frameMs);
+    }
+    for (const auto& t : timings) {
+        EXPECT_LE(t.actualMs, t.plannedMs + t.tickMs);
+        if (t.phase == Phase::Show) {
+            EXPECT_EQ(t.plannedMs, &t == &timings[1] ? 5000 : 500);
+        }
+    }
+}
+
+TEST_F(ClearModeTest, TheCounterShowsThePassProgressOnLanding) {
+    struct Case {
+        const char* name;
+        int side;
+        bool cellFill;
+        const char* pattern;  // with the count of the pass
+        int all;
+    };
+    for (const Case& c : {Case{"blocks", 2, false, "Rebuilt %d of 21 blocks", 21},
+                          Case{"cells", 1, true, "Filled %d of 12 cells", 12}}) {
+        SCOPED_TRACE(c.name);
+        display.changes.clear();
+        if (c.cellFill) {
+            Build(4, 3, 1, true);
+            Photos(3);
+        } else {
+            Build(10, 7, c.side);
+        }
+        controller.animation().ShowNewMosaicCount();
+        EXPECT_EQ(view.Get("ReplaceLbl").text, CountText(c.pattern, 0, 0));
+        controller.StartPlacements();
+        EXPECT_EQ(view.Get("ReplaceLbl").text, CountText(c.pattern, 0, 0)) << "not before landing";
+        for (int done = 1; done <= c.all + 1; ++done) {
+            RunUntilLanded(static_cast<size_t>(done));
+            const int shown = (done - 1) % c.all + 1;
+            EXPECT_EQ(view.Get("ReplaceLbl").text, CountText(c.pattern, shown, 0));
+        }
+        controller.StartPlacements();  // stop
+        timers.Advance(5000);
+    }
+}
+
+// Every pixel of a block belongs to exactly one of its tiles, in any block
+// size: the block drawn together equals its tiles drawn one by one, and no
+// line of the background colour runs between them. Start sizes whose
+// s-th parts do not divide evenly (998 / 6 = 166.3) once left such a line.
+TEST(RebuildBlockTest, TheBlockIsItsTilesDrawnOneByOneWithoutSeams) {
+    testing::TempFolder folder;
+    const cv::Vec4b back(0, 0, 0, 255);
+    for (const cv::Size start : {cv::Size(998, 749), cv::Size(640, 480), cv::Size(47, 35)}) {
+        for (int side = 1; side <= 6; ++side) {
+            SCOPED_TRACE(std::to_string(start.width) + " side " + std::to_string(side));
+            RebuildBlockJob job;
+            job.Side = side;
+            job.Grid.CellWidth = 16;
+            job.Grid.CellHeight = 12;
+            job.Photo.ShapeRatio = 4.0f / 3.0f;
+            job.Photo.Start = {start.width, start.height};
+            job.BackColour = 0;
+            for (int t = 0; t < side * side; ++t) {
+                const std::string tile = folder / ("tile" + std::to_string(t) + ".jpg");
+                cv::imwrite(tile,
+                            cv::Mat(30, 40, CV_8UC3, cv::Scalar(60 + 5 * t, 250 - 6 * t, 128)),
+                            {cv::IMWRITE_JPEG_QUALITY, 100});
+                job.Tiles.push_back(tile);
+            }
+            const cv::Mat block = PrepareRebuildBlock(job).Layer;
+            ASSERT_EQ(block.type(), CV_8UC4);
+            cv::Mat owners(block.size(), CV_32S, cv::Scalar(-1));
+            for (int t = 0; t < side * side; ++t) {
+                RebuildBlockJob alone = job;
+                for (int other = 0; other < side * side; ++other) {
+                    if (other != t) {
+                        alone.Tiles[static_cast<size_t>(other)].clear();
+                    }
+                }
+                const cv::Mat drawn = PrepareRebuildBlock(alone).Layer;
+                ASSERT_EQ(drawn.size(), block.size());
+                for (int y = 0; y < drawn.rows; ++y) {
+                    for (int x = 0; x < drawn.cols; ++x) {
+                        if (drawn.at<cv::Vec4b>(y, x) == back) {
+                            continue;
+                        }
+                        ASSERT_EQ(owners.at<int>(y, x), -1) << "tiles overlap at " << x << "," << y;
+                        owners.at<int>(y, x) = t;
+                        ASSERT_EQ(block.at<cv::Vec4b>(y, x), drawn.at<cv::Vec4b>(y, x))
+                            << "tile " << t << " at " << x << "," << y;
+                    }
+                }
+            }
+            std::vector<cv::Point> seams;
+            cv::findNonZero(owners == -1, seams);
+            ASSERT_TRUE(seams.empty()) << seams.size() << " pixels of no tile, the first at "
+                                       << seams.front().x << "," << seams.front().y;
+        }
     }
 }
 

@@ -70,5 +70,24 @@ TEST(StyledFormChangeScale, IconListsFollowTheScaleRoundedHalvesToEven) {
     }
 }
 
+// Counter patterns come from language files: their "%d" are filled in
+// order, and nothing else in them is read as a format.
+TEST(CountText, FillsTheTwoCountsOfAnyLanguagesPattern) {
+    const struct {
+        const char* pattern;
+        const char* text;
+    } cases[] = {{"Replaced %d of %d", "Replaced 3 of 70"},
+                 {"%d von %d Blöcken neu aufgebaut", "3 von 70 Blöcken neu aufgebaut"},
+                 {"Only %d", "Only 3"},
+                 {"%s %n %x 100%", "%s %n %x 100%"},
+                 {"%d/%d/%d", "3/70/"},
+                 {"", ""}};
+    for (const auto& c : cases) {
+        EXPECT_EQ(CountText(c.pattern, 3, 70), c.text) << c.pattern;
+    }
+    EXPECT_EQ(CountText(InterfaceTexts::BuiltInEnglish().Text(kBlocksRebuiltKey), 0, 21),
+              "Rebuilt 0 of 21 blocks");
+}
+
 }  // namespace
 }  // namespace tesselux

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include <opencv2/imgcodecs.hpp>
 
 #include "common/BackgroundWork.h"
@@ -8,6 +10,7 @@
 #include "dynamics/DynamicsController.h"
 #include "dynamics/FlyAnimation.h"
 #include "dynamics/MosaicInitiator.h"
+#include "dynamics/PhotoIntake.h"
 #include "dynamics/PhotoList.h"
 #include "support/FakePorts.h"
 #include "support/LiveCycleFixture.h"
@@ -69,13 +72,17 @@ TEST_F(DynamicsControllerTest, APlacementFadesInShowsFliesLandsAndRests) {
     EXPECT_FALSE(view.Get("CellSpin").enabled);
     EXPECT_EQ(controller.CurrentPhase(), Phase::FadeIn);
     EXPECT_TRUE(display.layer.visible);
-    EXPECT_EQ(view.Get("ReplaceLbl").text,
-              "Replaced 1 of " + std::to_string(initiator.mosaic().Plan.Grid.CellCount()));
+    // The counter moves when the photo lands, not when it starts.
+    const std::string cells = std::to_string(initiator.mosaic().Plan.Grid.CellCount());
+    EXPECT_EQ(view.Get("ReplaceLbl").text, "Replaced 0 of " + cells);
 
     Advance(500);
     EXPECT_GT(display.layer.alpha, 0.3);
     EXPECT_LT(display.layer.alpha, 0.7);
+    RunUntil(Phase::Flight);
+    EXPECT_EQ(view.Get("ReplaceLbl").text, "Replaced 0 of " + cells);
     RunUntil(Phase::Rest);
+    EXPECT_EQ(view.Get("ReplaceLbl").text, "Replaced 1 of " + cells);
     EXPECT_FALSE(display.layer.visible);
     ASSERT_EQ(ChangedCells(), 1);
     const cv::Rect cell = display.changes[0];
@@ -209,6 +216,9 @@ TEST_F(DynamicsControllerTest, AnInterludeDueWhileStoppedComesFirstAfterTheResta
 
 TEST_F(DynamicsControllerTest, ResetWhileRunningRebuildsAndKeepsThePhotoList) {
     Start();
+    RunUntil(Phase::Rest);
+    const std::string cells = std::to_string(initiator.mosaic().Plan.Grid.CellCount());
+    EXPECT_EQ(view.Get("ReplaceLbl").text, "Replaced 1 of " + cells);
     RunUntil(Phase::Flight);
     const StringGrid grid = console.photoGrid();
     const int shows = display.shows;
@@ -226,6 +236,36 @@ TEST_F(DynamicsControllerTest, ResetWhileRunningRebuildsAndKeepsThePhotoList) {
         EXPECT_FALSE(Running(timer)) << timer;
     }
     EXPECT_FALSE(console.dynamics().PlacementBusy);
+    // The fresh mosaic's round has no cell replaced yet.
+    EXPECT_EQ(view.Get("ReplaceLbl").text, "Replaced 0 of " + cells);
+}
+
+TEST_F(DynamicsControllerTest, TheBoothModeLastsUntilThePhotoIsTakenIn) {
+    console.values().SetText("BoothFolder", root / "booth");
+    std::filesystem::create_directories(root / "booth");
+    // Stopped (the poll goes on after a stop), then running.
+    Start();
+    controller.StartPlacements();
+    RunUntil(Phase::Idle);
+    for (const bool running : {false, true}) {
+        SCOPED_TRACE(running);
+        if (running) {
+            Start();
+        }
+        const int before = controller.intake().PhotosTakenIn();
+        const std::string name = running ? "guest2.jpg" : "guest1.jpg";
+        cv::imwrite(root / ("booth/" + name), cv::Mat(30, 40, CV_8UC3, cv::Scalar(1, 2, 3)));
+        for (int step = 0; step < 2000 && view.Status(2) != " Booth image mode"; ++step) {
+            Advance(10);
+        }
+        ASSERT_EQ(view.Status(2), " Booth image mode");
+        for (int step = 0; step < 2000 && controller.intake().PhotosTakenIn() == before; ++step) {
+            Advance(10);
+        }
+        ASSERT_EQ(controller.intake().PhotosTakenIn(), before + 1);
+        EXPECT_TRUE(std::filesystem::is_empty(root / "booth"));
+        EXPECT_EQ(view.Status(2), running ? " Dynamic mode" : " Static mode");
+    }
 }
 
 TEST_F(DynamicsControllerTest, AStartSizeBelowTheCellSizeLandsOnTheFirstFlightFrame) {

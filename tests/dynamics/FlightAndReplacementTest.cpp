@@ -4,6 +4,7 @@
 #include <set>
 
 #include "common/Random.h"
+#include "config/InterfaceTexts.h"
 #include "dynamics/FlightCurves.h"
 #include "dynamics/PhotoPreparation.h"
 #include "dynamics/ReplacementChoice.h"
@@ -140,7 +141,7 @@ TEST_F(FindReplacementTest, TheBestVisibleCellIsChosenMarkedAndPositioned) {
     EXPECT_EQ(r.TargetY, 0);   // row 0
     EXPECT_EQ(mosaic.PlacedTiles[4].Tile, "/lib/a.jpg");
     EXPECT_EQ(mosaic.PlacedTiles[4].New, 1);
-    EXPECT_EQ(ReplacedLabel(r), "Replaced 1 of 6");
+    EXPECT_EQ(ReplacedLabel(r, InterfaceTexts::BuiltInEnglish()), "Replaced 1 of 6");
 }
 
 TEST_F(FindReplacementTest, AMaskedCellIsNeverChosenAndEveryVisibleCellOnceARound) {

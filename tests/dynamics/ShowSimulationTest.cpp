@@ -33,6 +33,9 @@ protected:
                    "[Settings]\r\nBooth picture path=" + ws + "/Booth\r\nPicture path=" + ws +
                        "/Library\r\nSource path=" + ws + "/Sources\r\nCopy path=" + ws +
                        "/Copies\r\nVideo path=" + ws + "/Commercials\r\n");
+        // The folder first: a picture written into a missing folder is
+        // silently not written.
+        fs::create_directories(root / "photos");
         for (int i = 0; i < 6; ++i) {
             cv::imwrite(root / ("photos/guest" + std::to_string(i) + ".jpg"),
                         cv::Mat(900, 1200, CV_8UC3, cv::Scalar(200, 30 * i, 60)));
@@ -74,8 +77,15 @@ TEST_F(ShowSimulationTest, InClearModeItCountsPassesAndNewMosaics) {
     EXPECT_EQ(report.snapshots, 0);  // only the cell fill saves snapshots
     EXPECT_GE(report.newMosaics, 2);
     EXPECT_EQ(report.lost, 0);
+    // The guests' photos are shown between the blocks (the last one to
+    // arrive may still wait when the show ends).
+    EXPECT_GT(report.boothBetweenBlocks, 0);
+    EXPECT_GE(report.placed + 1, report.taken);
     EXPECT_NE(ReportLines(report).find("passes: " + std::to_string(report.passes) +
                                        " snapshots: 0 new mosaics: "),
+              std::string::npos);
+    EXPECT_NE(ReportLines(report).find(" booth photos between blocks: " +
+                                       std::to_string(report.boothBetweenBlocks) + "\n"),
               std::string::npos);
 }
 

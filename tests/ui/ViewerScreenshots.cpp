@@ -4,7 +4,10 @@
 //   TESSELUX_WORKSPACE=... tesselux_viewer_screenshots OUT_FOLDER [HOLD_SECONDS]
 // Builds the mosaic, starts the show, and while a photo is in flight sends
 // the viewer to the second screen, detaches it and ticks "Borderless" and
-// "Full screen"; at the next flight it saves what each screen shows. It then prints "ready" and
+// "Full screen"; at the next flight it saves what each screen shows. A mosaic
+// built in clear mode then gets a guest's photo in the booth folder, and the
+// screens are saved while it is shown between two blocks (booth-shown) and
+// while it flies into its cell (booth-flight). It then prints "ready" and
 // keeps the show running for HOLD_SECONDS, so a screen grab from outside sees it.
 #include <QAbstractButton>
 #include <QAction>
@@ -21,12 +24,14 @@
 #include <QThread>
 #include <QTimer>
 
+#include <filesystem>
 #include <functional>
 
 #include "config/ControlValues.h"
 #include "config/Folders.h"
 #include "dynamics/Console.h"
 #include "dynamics/DynamicsController.h"
+#include "dynamics/FlyAnimation.h"
 #include "ui/ConsoleApplication.h"
 #include "ui/MosaicView.h"
 #include "ui/SkyStyle.h"
@@ -134,6 +139,45 @@ int main(int argc, char** argv) {
     log << "viewer " << Rect(viewer.frameGeometry()) << " on " << viewer.CurrentScreen()->name()
         << " " << Rect(viewer.CurrentScreen()->geometry()) << "\n";
     ok = SaveScreens(out, QStringLiteral("fullscreen")) && ok;
+
+    FlyAnimation& animation = program.dynamics().animation();
+    if (animation.ClearModeBuilt()) {
+        // A guest's photo: the first source picture, which no tile shows.
+        namespace fs = std::filesystem;
+        fs::path guest;
+        for (const auto& entry : fs::directory_iterator(values.Text("SourceFolder"))) {
+            const std::string extension = entry.path().extension().string();
+            if ((extension == ".jpg" || extension == ".JPG") &&
+                (guest.empty() || entry.path() < guest)) {
+                guest = entry.path();
+            }
+        }
+        std::error_code error;
+        fs::copy_file(guest, fs::path(values.Text("BoothFolder")) / "Guest_0001.jpg",
+                      fs::copy_options::overwrite_existing, error);
+        log << "booth photo " << QString::fromStdString(guest.string()) << ": "
+            << QString::fromStdString(error.message()) << "\n";
+        const auto waitFor = [&](DynamicsController::Phase phase, bool booth) {
+            const QDeadlineTimer deadline(60'000);
+            while ((program.dynamics().CurrentPhase() != phase ||
+                    program.core().dynamics().BoothPhotoShown != booth) &&
+                   !deadline.hasExpired()) {
+                QApplication::processEvents(QEventLoop::AllEvents, 20);
+            }
+            return !deadline.hasExpired();
+        };
+        const bool shown = waitFor(DynamicsController::Phase::Show, true);
+        Settle(300);
+        ok = shown && SaveScreens(out, QStringLiteral("booth-shown")) && ok;
+        const bool flying = waitFor(DynamicsController::Phase::Flight, true);
+        Settle(1500);
+        ok = flying && SaveScreens(out, QStringLiteral("booth-flight")) && ok;
+        waitFor(DynamicsController::Phase::FadeIn, false);
+        Settle(300);
+        ok = SaveScreens(out, QStringLiteral("booth-next-block")) && ok;
+        log << "booth photos between blocks: " << animation.BoothPhotosBetweenBlocks() << ", "
+            << Control<QLabel>(program, "ReplaceLbl").text() << "\n";
+    }
     log << "ready" << Qt::endl;
     Settle(hold * 1000);
     log << Control<QLabel>(program, "ReplaceLbl").text() << "\n";
