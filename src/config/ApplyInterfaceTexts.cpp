@@ -120,7 +120,7 @@ const std::vector<TextApplication>& InterfaceTextApplications() {
     {230, {"Label37"}},
     {232, {"Label27"}},
     {235, {"CBClear"}},
-    {293, {"CBClearBooth"}},
+    {278, {"CBClearBooth"}},
     {233, {"Label32"}},
     {234, {"Label41"}},
     {236, {"SwitchBtn"}},

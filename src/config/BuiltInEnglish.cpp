@@ -298,10 +298,10 @@ const std::vector<std::string>& InterfaceTexts::BuiltInEnglishLines() {
         "338=Choose a source picture and press Initiate Mosaic",
         "339=Mosaic saved as",
         "340=Project saved as",
-        "290=Replaced %d of %d",
-        "291=Rebuilt %d of %d blocks",
-        "292=Filled %d of %d cells",
-        "293=Show waiting booth photos between blocks",
+        "275=Replaced %d of %d",
+        "276=Rebuilt %d of %d blocks",
+        "277=Filled %d of %d cells",
+        "278=Show waiting booth photos between blocks",
     };
     return lines;
 }

@@ -12,11 +12,11 @@ class InterfaceTexts;
 
 // Interface texts of the placement counter below the large buttons, each
 // with two "%d": how many of how many.
-inline constexpr int kReplacedKey = 290;       // "Replaced %d of %d"
-inline constexpr int kBlocksRebuiltKey = 291;  // clear mode, blocks of a pass
-inline constexpr int kCellsFilledKey = 292;    // clear mode, the cell fill's pass
+inline constexpr int kReplacedKey = 275;       // "Replaced %d of %d"
+inline constexpr int kBlocksRebuiltKey = 276;  // clear mode, blocks of a pass
+inline constexpr int kCellsFilledKey = 277;    // clear mode, the cell fill's pass
 // The check box that shows waiting booth photos between clear-mode blocks.
-inline constexpr int kBoothBetweenBlocksKey = 293;
+inline constexpr int kBoothBetweenBlocksKey = 278;
 
 // A counter text: the first "%d" of `pattern` becomes `done`, the second
 // `all`. The pattern comes from a language file, so it is never handed to a
