@@ -42,21 +42,17 @@ cv::Mat ReadTile(const std::string& path) {
     if (!ReadFileBytes(path, bytes) || bytes.empty()) {
         return {};
     }
-    int flags = cv::IMREAD_COLOR;
+    int reduction = 1;
     const JpegProbe probe = ProbeJpeg(bytes);
     if (probe.problem.empty()) {
         const int longest = std::max(probe.width, probe.height);
         if ((longest + 3) / 4 >= kLargestPhoto) {
-            flags = cv::IMREAD_REDUCED_COLOR_4;
+            reduction = 4;
         } else if ((longest + 1) / 2 >= kLargestPhoto) {
-            flags = cv::IMREAD_REDUCED_COLOR_2;
+            reduction = 2;
         }
     }
-    try {
-        return cv::imdecode(bytes, flags);
-    } catch (const cv::Exception&) {
-        return {};
-    }
+    return DecodeUpright(bytes, reduction);
 }
 
 }  // namespace
@@ -87,6 +83,8 @@ PhotoSettings FlyAnimation::CurrentPhotoSettings(bool boothPhoto) const {
                                             values.Integer("SaturationBar"), values.Integer("RedBar"),
                                             values.Integer("GreenBar"), values.Integer("BlueBar")};
     settings.ForceGray = values.Flag("CBForceGray");
+    settings.WholePhoto = values.Flag("CBWholePhoto");
+    settings.BackColour = values.Colour("BackCol") & 0xFFFFFF;
     return settings;
 }
 
@@ -122,6 +120,7 @@ void FlyAnimation::ClearLayer() {
     SetAlpha(0);
     layer_.bitmap = cv::Mat(std::max(1, layer_.bitmap.rows), std::max(1, layer_.bitmap.cols), CV_8UC4,
                             cv::Scalar(0, 0, 0, 255));
+    layer_.source = cv::Rect2d();
     layer_.opaque = true;
     ShowLayer();
 }
@@ -190,6 +189,7 @@ bool FlyAnimation::PhotoFlyIn() {
     const StartTile start = mosaic_.Start;
     const CellGrid& grid = mosaic_.Plan.Grid;
     layer_.bitmap = photo_.Layer;
+    layer_.source = cv::Rect2d();
     layer_.opaque = true;
     ++layer_.revision;
     layer_.rect = cv::Rect2d((grid.MosaicWidth - start.Width) / 2.0, (grid.MosaicHeight - start.Height) / 2.0,
@@ -233,6 +233,17 @@ bool FlyAnimation::FlightFrame(std::int64_t elapsedMs) {
     }
     const FlightPoint corner = FlightPosition(static_cast<double>(elapsedMs), duration, path_);
     layer_.rect = cv::Rect2d(corner.x, corner.y, width, height);
+    if (!rebuilding_ && !photo_.LandingCrop.empty() && !layer_.bitmap.empty()) {
+        // A whole photo closes in on its crop as it shrinks, so it lands
+        // showing what the cell shows.
+        const double done = CropProgress(t);
+        const cv::Rect2d& crop = photo_.LandingCrop;
+        const double wholeWidth = layer_.bitmap.cols;
+        const double wholeHeight = layer_.bitmap.rows;
+        layer_.source =
+            cv::Rect2d(crop.x * done, crop.y * done, wholeWidth + (crop.width - wholeWidth) * done,
+                       wholeHeight + (crop.height - wholeHeight) * done);
+    }
     ShowLayer();
     console_.ports().view.SetGaugePosition("FlyProg", Round(elapsedMs / 100.0));
     return false;
@@ -424,6 +435,7 @@ bool FlyAnimation::PhotoFlyOut() {
     path_.TargetY = grid.RowOf(entry.Index) * grid.CellHeight;
     const StartTile start = mosaic_.Start;
     layer_.bitmap = pixels.Layer;
+    layer_.source = cv::Rect2d();
     layer_.opaque = true;
     flyOutFramed_ = pixels.Framed;
     ++layer_.revision;
@@ -526,6 +538,8 @@ PhotoSettings FlyAnimation::RebuildPhotoSettings(bool boothPhoto, int side) cons
     PhotoSettings settings = CurrentPhotoSettings(boothPhoto);
     settings.Correct = settings.Correct && settings.MaskIndex != 0;
     settings.ForceGray = false;
+    // The layer is masked cell by cell where it lands: it stays the crop.
+    settings.WholePhoto = false;
     settings.CellWidth *= side;
     settings.CellHeight *= side;
     return settings;
@@ -550,6 +564,7 @@ bool FlyAnimation::StartRebuildShot(RebuildShot shot) {
     landingBlock_ = std::move(shot.BlockPhoto);
     landingSide_ = shot.Side;
     layer_.bitmap = std::move(shot.Layer);
+    layer_.source = cv::Rect2d();
     layer_.opaque = shot.Opaque;
     ++layer_.revision;
     layer_.rect = cv::Rect2d((grid.MosaicWidth - start.Width) / 2.0,

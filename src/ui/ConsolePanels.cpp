@@ -178,7 +178,10 @@ QWidget* BuildMosaicSettings(QWidget& parent) {
                         10, 0, 1, 2);
     sizeGrid->addWidget(kit::Check(size, "CBInvert", "Revert flying path"), 11, 0, 1, 2);
     sizeGrid->addWidget(kit::Check(size, "CBClear", "Clear"), 12, 0, 1, 2);
-    sizeGrid->setRowStretch(13, 1);
+    sizeGrid->addWidget(
+        kit::Check(size, "CBWholePhoto", "Show the whole photo, crop it in flight", true), 13, 0, 1,
+        2);
+    sizeGrid->setRowStretch(14, 1);
     row->addWidget(size);
 
     auto* quality = kit::Group(panel, "QualityGroup", "Colour and quality");

@@ -16,6 +16,9 @@ void AddTooltips(QWidget& console) {
         {"StartSizeBar", "How large a photo appears before it flies into its cell"},
         {"RebuildBox", "How many cells at a time a mosaic started from empty is built up by"},
         {"CBClear", "Start the mosaic from the background colour and build it up during the show"},
+        {"CBWholePhoto",
+         "Show a photo whole on the background colour and crop it to the cell's shape only as it "
+         "flies in; unticked, it is cropped before it is shown"},
         {"RefreshSpin", "After this many booth photos the library is measured again"},
         {"PlayerBtn", "Stop, play or pause the selected video"},
     };
