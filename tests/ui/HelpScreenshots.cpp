@@ -95,16 +95,17 @@ bool WaitFor(const std::function<bool()>& done, int milliseconds) {
 bool PortraitShots(ConsoleApplication& program, TForm1& console, const QDir& help) {
     namespace fs = std::filesystem;
     ControlValues& values = program.core().values();
+    // The demo's first source picture, cut to a portrait.
     std::string first;
-    for (const auto& entry : fs::directory_iterator(values.Text("LibraryFolder"))) {
+    for (const auto& entry : fs::directory_iterator(values.Text("SourceFolder"))) {
         if (entry.path().extension() == ".jpg" &&
             (first.empty() || entry.path().string() < first)) {
             first = entry.path().string();
         }
     }
-    const cv::Mat picture = cv::imread(first, cv::IMREAD_COLOR);
+    const cv::Mat picture = first.empty() ? cv::Mat() : cv::imread(first, cv::IMREAD_COLOR);
     if (picture.empty()) {
-        QTextStream(stderr) << "No library picture for the portrait\n";
+        QTextStream(stderr) << "No source picture for the portrait\n";
         return false;
     }
     const int width = picture.rows * 3 / 4;
@@ -115,6 +116,10 @@ bool PortraitShots(ConsoleApplication& program, TForm1& console, const QDir& hel
     testing::WriteTaggedJpeg(written, portrait, 6);
     fs::rename(written, booth / "portrait-booth.jpg");
 
+    // A smaller start size leaves the mosaic in sight around the photo.
+    values.SetNumber("StartSizeBar", 80);
+    console.findChild<QAbstractButton*>("InitBtn")->click();
+    Settle(3000);
     values.SetNumber("WaitBar", 1);
     values.SetNumber("BoothBar", 8);
     values.SetNumber("FlyBar", 8);
@@ -152,6 +157,14 @@ bool PortraitShots(ConsoleApplication& program, TForm1& console, const QDir& hel
     console.findChild<QAbstractButton*>("StartBtn")->click();
     WaitFor([&] { return program.dynamics().CurrentPhase() == DynamicsController::Phase::Idle; },
             20'000);
+    // The workspace's settings may name the demo's own folders: the photo
+    // does not stay in its library.
+    for (const auto& entry : fs::directory_iterator(values.Text("LibraryFolder"))) {
+        if (entry.path().filename().string().rfind("portrait-booth", 0) == 0) {
+            fs::remove(entry.path());
+        }
+    }
+    values.SetNumber("StartSizeBar", 100);
     return ok;
 }
 
