@@ -55,6 +55,15 @@ cv::Mat ReadTile(const std::string& path) {
     return DecodeUpright(bytes, reduction);
 }
 
+// The part of a whole photo's bitmap shown when `done` (0..1) of the way
+// from all of it to its crop is behind it.
+cv::Rect2d ClosingIn(const cv::Mat& bitmap, const cv::Rect2d& crop, double done) {
+    const double width = bitmap.cols;
+    const double height = bitmap.rows;
+    return {crop.x * done, crop.y * done, width + (crop.width - width) * done,
+            height + (crop.height - height) * done};
+}
+
 }  // namespace
 
 FlyAnimation::FlyAnimation(Console& console, MosaicState& mosaic, MosaicDisplay& display,
@@ -236,13 +245,7 @@ bool FlyAnimation::FlightFrame(std::int64_t elapsedMs) {
     if (!rebuilding_ && !photo_.LandingCrop.empty() && !layer_.bitmap.empty()) {
         // A whole photo closes in on its crop as it shrinks, so it lands
         // showing what the cell shows.
-        const double done = CropProgress(t);
-        const cv::Rect2d& crop = photo_.LandingCrop;
-        const double wholeWidth = layer_.bitmap.cols;
-        const double wholeHeight = layer_.bitmap.rows;
-        layer_.source =
-            cv::Rect2d(crop.x * done, crop.y * done, wholeWidth + (crop.width - wholeWidth) * done,
-                       wholeHeight + (crop.height - wholeHeight) * done);
+        layer_.source = ClosingIn(layer_.bitmap, photo_.LandingCrop, CropProgress(t));
     }
     ShowLayer();
     console_.ports().view.SetGaugePosition("FlyProg", Round(elapsedMs / 100.0));
@@ -296,6 +299,17 @@ FlyOutPixels PrepareFlyOutTile(const std::string& tile, const PhotoSettings& set
     }
     if (settings.Correct) {
         ApplyBoothCorrections(picture, settings.Corrections);
+    }
+    if (settings.WholePhoto) {
+        // Whole on the background, flying out of its crop.
+        const cv::Mat shown = WholeAtStartSize(picture, settings, pixels.LandingCrop);
+        pixels.Layer = LayerBitmap(shown);
+        pixels.Framed = pixels.Layer;
+        const double scale = static_cast<double>(pixels.Layer.cols) / shown.cols;
+        const cv::Rect2d& crop = pixels.LandingCrop;
+        pixels.LandingCrop =
+            cv::Rect2d(crop.x * scale, crop.y * scale, crop.width * scale, crop.height * scale);
+        return pixels;
     }
     const StartTile start = settings.Start;
     CropToRatio(picture, settings.ShapeRatio);
@@ -435,9 +449,10 @@ bool FlyAnimation::PhotoFlyOut() {
     path_.TargetY = grid.RowOf(entry.Index) * grid.CellHeight;
     const StartTile start = mosaic_.Start;
     layer_.bitmap = pixels.Layer;
-    layer_.source = cv::Rect2d();
+    layer_.source = pixels.LandingCrop;  // empty: the layer is the crop already
     layer_.opaque = true;
     flyOutFramed_ = pixels.Framed;
+    flyOutCrop_ = pixels.LandingCrop;
     ++layer_.revision;
     layer_.rect = cv::Rect2d(path_.TargetX, path_.TargetY, grid.CellWidth, grid.CellHeight);
     path_.StartX = Round((grid.MosaicWidth - start.Width) / 2.0);
@@ -461,11 +476,16 @@ bool FlyAnimation::FlightOutFrame(std::int64_t elapsedMs) {
     const FlightPoint corner = FlightPosition(remaining, duration, path_);
     if (width <= start.Width && height <= start.Height && remaining > 0) {
         layer_.rect = cv::Rect2d(corner.x, corner.y, width, height);
+        if (!flyOutCrop_.empty()) {
+            // The way in, backwards: from the crop out to the whole photo.
+            layer_.source = ClosingIn(layer_.bitmap, flyOutCrop_, CropProgress(t));
+        }
         ShowLayer();
         console_.ports().view.SetGaugePosition("FlyProg", Round(remaining / 100.0));
         return false;
     }
     layer_.bitmap = flyOutFramed_;
+    layer_.source = cv::Rect2d();
     ++layer_.revision;
     layer_.rect = cv::Rect2d(corner.x, corner.y, start.Width, start.Height);
     ShowLayer();

@@ -170,6 +170,21 @@ TEST_F(PortraitFlightTest, AWholePhotoIsShownUncroppedAndClosesInOnItsCropAsItLa
     EXPECT_LT(landed[1], 80);
 }
 
+TEST_F(PortraitFlightTest, AFlyOutGrowsFromItsCropToTheWholePhoto) {
+    console.values().SetFlag("CBInvert", true);
+    Start();
+    ASSERT_EQ(controller.CurrentPhase(), Phase::FlightOut);
+    const PhotoLayer inCell = display.layer;  // the tile as the cell shows it
+    EXPECT_NEAR(static_cast<double>(Shown(inCell).rows) / inCell.bitmap.rows, 0.5625, 0.02);
+    EXPECT_GT(cv::mean(Shown(inCell))[2], 180);
+    RunUntil(Phase::ShowOut);
+    const PhotoLayer shown = display.layer;
+    EXPECT_TRUE(shown.source.empty());
+    const cv::Mat& whole = shown.bitmap;
+    EXPECT_GT(cv::mean(whole(cv::Rect(whole.cols * 2 / 5, 2, whole.cols / 5, 4)))[1], 150);
+    EXPECT_EQ(whole.at<cv::Vec4b>(whole.rows / 2, 1), cv::Vec4b(255, 0, 255, 255));
+}
+
 TEST_F(PortraitFlightTest, UntickedThePhotoIsCroppedBeforeItIsShown) {
     console.values().SetFlag("CBWholePhoto", false);
     PhotoLayer start, firstFlight, lastFlight;
