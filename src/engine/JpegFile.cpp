@@ -33,7 +33,8 @@ bool HasEndAfter(std::span<const std::uint8_t> bytes, size_t scanStart) {
     return false;
 }
 
-// A TIFF header's byte order.
+// The 16- and 32-bit values of the TIFF block inside an EXIF segment, in
+// its byte order. Reads unchecked: callers ask Fits first.
 struct TiffReader {
     std::span<const std::uint8_t> bytes;
     bool little = false;
@@ -106,9 +107,9 @@ void ApplyOrientation(cv::Mat& picture, int orientation) {
     if (picture.empty() || orientation < 2 || orientation > 8) {
         return;
     }
-    // Mirrors first, then the quarter turns, as the tag's eight cases
-    // are defined: 2 mirrored, 3 half turn, 4 upside down mirrored,
-    // 5..8 the transposed cases.
+    // 2..4 are a mirror, a half turn and an upside-down mirror; 5..8 a
+    // transposition followed by one of those flips (the same turns the
+    // image library applies).
     if (orientation >= 5) {
         cv::Mat turned;
         cv::transpose(picture, turned);
