@@ -114,6 +114,9 @@ const std::vector<ControlDefinition>& ConsoleControlTable() {
         {"Sourceview", K::Flag, 0, 1, 1},
         // Where Tools > "Web update" reads the update document; empty: nowhere.
         {"UpdateAddress", K::Text, 0, 0, 0},
+        // " Show the whole photo, crop it in flight": a photo is shown whole
+        // and cropped to its cell only while it flies in.
+        {"CBWholePhoto", K::Flag, 0, 1, 1},
     };
     return table;
 }

@@ -97,6 +97,7 @@ const std::vector<Entry>& ReadTable() {
         {"Mosaic", "Transparency", "TransparentBox", F::Integer, F::Integer},
         {"Mosaic", "Clear mosaic", "CBClear", F::Flag, F::Flag},
         {"Mosaic", "Booth photos between blocks", "CBClearBooth", F::Flag, F::Flag},
+        {"Mosaic", "Whole photo", "CBWholePhoto", F::Flag, F::Flag},
         {"Scenario", "Box1", "SceneBox1", F::Integer, F::Integer},
         {"Scenario", "Box2", "SceneBox2", F::Integer, F::Integer},
         {"Scenario", "Box3", "SceneBox3", F::Integer, F::Integer},
@@ -125,8 +126,9 @@ const std::vector<const char*>& WriteOrder() {
         "BackCol", "CBInvert", "BlendBar", "ShowBar", "FlyBar", "SleepBar", "WaitBar", "BoothBar",
         "ComBar", "PictBar", "SnapEdit", "EngineBox", "CellSpin", "AmountSpin", "Qbar", "DistBar",
         "CBForceGray", "MaskBox", "ShapeBar", "BlendBar2", "ColBar2", "CorrectBox", "CorrectBox2",
-        "StartSizeBar", "RebuildBox", "TransparentBox", "CBClear", "CBClearBooth", "SceneBox1", "SceneBox2",
-        "SceneBox3", "SceneBox4", "SceneBox5", "SceneBox6", "Sources", "Commercials"};
+        "StartSizeBar", "RebuildBox", "TransparentBox", "CBClear", "CBClearBooth", "CBWholePhoto",
+        "SceneBox1", "SceneBox2", "SceneBox3", "SceneBox4", "SceneBox5", "SceneBox6", "Sources",
+        "Commercials"};
     return order;
 }
 

@@ -7,7 +7,6 @@
 #include <sstream>
 #include <system_error>
 
-#include <opencv2/imgcodecs.hpp>
 #include <opencv2/imgproc.hpp>
 
 #include "common/ConsoleView.h"
@@ -19,6 +18,7 @@
 #include "config/Folders.h"
 #include "config/InterfaceTexts.h"
 #include "config/SourceSelection.h"
+#include "engine/SourcePicture.h"
 #include "engine/WorkingBitmaps.h"
 
 namespace fs = std::filesystem;
@@ -126,8 +126,11 @@ bool SourceLists::FillSources() {
 
 bool SourceLists::LoadColourSample() {
     try {
-        const cv::Mat picture = cv::imread(CurrentSourcePath(), cv::IMREAD_COLOR);
-        if (picture.empty()) {
+        // Read as the source itself is, upright.
+        cv::Mat picture;
+        cv::Mat mask;
+        bool hasAlpha = false;
+        if (!LoadSourcePicture(CurrentSourcePath(), false, picture, mask, hasAlpha)) {
             return false;
         }
         const int height = Round(static_cast<double>(kSampleWidth) * picture.rows / picture.cols);

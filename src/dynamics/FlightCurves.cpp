@@ -1,5 +1,6 @@
 #include "dynamics/FlightCurves.h"
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 
@@ -10,6 +11,12 @@ namespace tesselux {
 int FlightSize(int a, int b, float t) {
     const double fall = std::exp(-3.33 * t) - std::exp(-3.33);
     return Round(a - (a - b) * fall);
+}
+
+double CropProgress(float t) {
+    const double end = std::exp(-3.33);
+    const double fall = (std::exp(-3.33 * t) - end) / (1.0 - end);
+    return std::clamp(1.0 - fall, 0.0, 1.0);
 }
 
 FlightPoint FlightPosition(double elapsedMs, double durationMs, const FlightPath& path) {

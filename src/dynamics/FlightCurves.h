@@ -22,6 +22,11 @@ struct FlightPath {
 // t = 0 down to the cell size `a` at t = 1, falling exponentially.
 int FlightSize(int a, int b, float t);
 
+// How far a whole photo has gone from showing all of itself (0) to showing
+// only its crop to the cell's shape (1): the share of the size curve's fall
+// behind it, so the crop closes in as the photo shrinks.
+double CropProgress(float t);
+
 struct FlightPoint {
     float x = 0;
     float y = 0;

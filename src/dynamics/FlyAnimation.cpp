@@ -39,21 +39,26 @@ cv::Mat ReadTile(const std::string& path) {
     if (!ReadFileBytes(path, bytes) || bytes.empty()) {
         return {};
     }
-    int flags = cv::IMREAD_COLOR;
+    int reduction = 1;
     const JpegProbe probe = ProbeJpeg(bytes);
     if (probe.problem.empty()) {
         const int longest = std::max(probe.width, probe.height);
         if ((longest + 3) / 4 >= kLargestPhoto) {
-            flags = cv::IMREAD_REDUCED_COLOR_4;
+            reduction = 4;
         } else if ((longest + 1) / 2 >= kLargestPhoto) {
-            flags = cv::IMREAD_REDUCED_COLOR_2;
+            reduction = 2;
         }
     }
-    try {
-        return cv::imdecode(bytes, flags);
-    } catch (const cv::Exception&) {
-        return {};
-    }
+    return DecodeUpright(bytes, reduction);
+}
+
+// The part of a whole photo's bitmap shown when `done` (0..1) of the way
+// from all of it to its crop is behind it.
+cv::Rect2d ClosingIn(const cv::Mat& bitmap, const cv::Rect2d& crop, double done) {
+    const double width = bitmap.cols;
+    const double height = bitmap.rows;
+    return {crop.x * done, crop.y * done, width + (crop.width - width) * done,
+            height + (crop.height - height) * done};
 }
 
 }  // namespace
@@ -84,6 +89,8 @@ PhotoSettings FlyAnimation::CurrentPhotoSettings(bool boothPhoto) const {
                                             values.Integer("SaturationBar"), values.Integer("RedBar"),
                                             values.Integer("GreenBar"), values.Integer("BlueBar")};
     settings.ForceGray = values.Flag("CBForceGray");
+    settings.WholePhoto = values.Flag("CBWholePhoto");
+    settings.BackColour = values.Colour("BackCol") & 0xFFFFFF;
     return settings;
 }
 
@@ -123,6 +130,7 @@ void FlyAnimation::ClearLayer() {
     SetAlpha(0);
     layer_.bitmap = cv::Mat(std::max(1, layer_.bitmap.rows), std::max(1, layer_.bitmap.cols), CV_8UC4,
                             cv::Scalar(0, 0, 0, 255));
+    layer_.source = cv::Rect2d();
     layer_.opaque = true;
     ShowLayer();
 }
@@ -191,6 +199,7 @@ bool FlyAnimation::PhotoFlyIn() {
     const StartTile start = mosaic_.Start;
     const CellGrid& grid = mosaic_.Plan.Grid;
     layer_.bitmap = photo_.Layer;
+    layer_.source = cv::Rect2d();
     layer_.opaque = true;
     ++layer_.revision;
     layer_.rect = cv::Rect2d((grid.MosaicWidth - start.Width) / 2.0, (grid.MosaicHeight - start.Height) / 2.0,
@@ -242,6 +251,11 @@ bool FlyAnimation::FlightFrame(std::int64_t elapsedMs) {
     }
     const FlightPoint corner = FlightPosition(static_cast<double>(elapsedMs), duration, path_);
     layer_.rect = cv::Rect2d(corner.x, corner.y, width, height);
+    if (!rebuilding_ && !photo_.LandingCrop.empty() && !layer_.bitmap.empty()) {
+        // A whole photo closes in on its crop as it shrinks, so it lands
+        // showing what the cell shows.
+        layer_.source = ClosingIn(layer_.bitmap, photo_.LandingCrop, CropProgress(t));
+    }
     ShowLayer();
     console_.ports().view.SetGaugePosition("FlyProg", Round(elapsedMs / 100.0));
     return false;
@@ -297,6 +311,17 @@ FlyOutPixels PrepareFlyOutTile(const std::string& tile, const PhotoSettings& set
     }
     if (settings.Correct) {
         ApplyBoothCorrections(picture, settings.Corrections);
+    }
+    if (settings.WholePhoto) {
+        // Whole on the background, flying out of its crop.
+        const cv::Mat shown = WholeAtStartSize(picture, settings, pixels.LandingCrop);
+        pixels.Layer = LayerBitmap(shown);
+        pixels.Framed = pixels.Layer;
+        const double scale = static_cast<double>(pixels.Layer.cols) / shown.cols;
+        const cv::Rect2d& crop = pixels.LandingCrop;
+        pixels.LandingCrop =
+            cv::Rect2d(crop.x * scale, crop.y * scale, crop.width * scale, crop.height * scale);
+        return pixels;
     }
     const StartTile start = settings.Start;
     CropToRatio(picture, settings.ShapeRatio);
@@ -436,8 +461,10 @@ bool FlyAnimation::PhotoFlyOut() {
     path_.TargetY = grid.RowOf(entry.Index) * grid.CellHeight;
     const StartTile start = mosaic_.Start;
     layer_.bitmap = pixels.Layer;
+    layer_.source = pixels.LandingCrop;  // empty: the layer is the crop already
     layer_.opaque = true;
     flyOutFramed_ = pixels.Framed;
+    flyOutCrop_ = pixels.LandingCrop;
     ++layer_.revision;
     layer_.rect = cv::Rect2d(path_.TargetX, path_.TargetY, grid.CellWidth, grid.CellHeight);
     path_.StartX = Round((grid.MosaicWidth - start.Width) / 2.0);
@@ -461,11 +488,16 @@ bool FlyAnimation::FlightOutFrame(std::int64_t elapsedMs) {
     const FlightPoint corner = FlightPosition(remaining, duration, path_);
     if (width <= start.Width && height <= start.Height && remaining > 0) {
         layer_.rect = cv::Rect2d(corner.x, corner.y, width, height);
+        if (!flyOutCrop_.empty()) {
+            // The way in, backwards: from the crop out to the whole photo.
+            layer_.source = ClosingIn(layer_.bitmap, flyOutCrop_, CropProgress(t));
+        }
         ShowLayer();
         console_.ports().view.SetGaugePosition("FlyProg", Round(remaining / 100.0));
         return false;
     }
     layer_.bitmap = flyOutFramed_;
+    layer_.source = cv::Rect2d();
     ++layer_.revision;
     layer_.rect = cv::Rect2d(corner.x, corner.y, start.Width, start.Height);
     ShowLayer();

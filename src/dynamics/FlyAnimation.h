@@ -32,6 +32,9 @@ struct MosaicState;
 struct FlyOutPixels {
     cv::Mat Layer;
     cv::Mat Framed;
+    // A whole photo (both bitmaps the same): the part of it the cell shows,
+    // where its flight out starts.
+    cv::Rect2d LandingCrop;
 };
 
 // Reads a library tile and prepares it for a fly-out. Safe on any thread.
@@ -158,6 +161,7 @@ private:
     FlightPath path_;
     PreparedPhoto photo_;        // the photo of the current (or last) fly-in
     cv::Mat flyOutFramed_;       // a fly-out tile as shown after its flight
+    cv::Rect2d flyOutCrop_;      // its crop in the layer, when it is shown whole
     std::shared_ptr<FlyOutAhead> flyOutAhead_;
     int flyOutsPreparedAhead_ = 0;
     bool preparingPhoto_ = false;

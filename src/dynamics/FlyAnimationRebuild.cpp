@@ -107,6 +107,8 @@ PhotoSettings FlyAnimation::RebuildPhotoSettings(bool boothPhoto, int side) cons
     PhotoSettings settings = CurrentPhotoSettings(boothPhoto);
     settings.Correct = settings.Correct && settings.MaskIndex != 0;
     settings.ForceGray = false;
+    // The layer is masked cell by cell where it lands: it stays the crop.
+    settings.WholePhoto = false;
     settings.CellWidth *= side;
     settings.CellHeight *= side;
     return settings;
@@ -131,6 +133,7 @@ bool FlyAnimation::StartRebuildShot(RebuildShot shot) {
     landingBlock_ = std::move(shot.BlockPhoto);
     landingSide_ = shot.Side;
     layer_.bitmap = std::move(shot.Layer);
+    layer_.source = cv::Rect2d();
     layer_.opaque = shot.Opaque;
     ++layer_.revision;
     layer_.rect = cv::Rect2d((grid.MosaicWidth - start.Width) / 2.0,

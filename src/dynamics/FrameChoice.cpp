@@ -1,8 +1,7 @@
 #include "dynamics/FrameChoice.h"
 
-#include <opencv2/imgcodecs.hpp>
-
 #include "dynamics/Console.h"
+#include "engine/SourcePicture.h"
 
 namespace tesselux {
 
@@ -13,7 +12,7 @@ void FrameChosen(Console& console, int position) {
         return;
     }
     lists.SetCurrentFrame(position);
-    const cv::Mat frame = cv::imread(frames[static_cast<std::size_t>(position)], cv::IMREAD_UNCHANGED);
+    const cv::Mat frame = ReadPictureFile(frames[static_cast<std::size_t>(position)]);
     if (!frame.empty() && frame.cols != frame.rows) {
         const InterfaceTexts& texts = console.texts();
         console.ports().dialogs.Warning(texts.Text(243) + "\r" + texts.Text(244));

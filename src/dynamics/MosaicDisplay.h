@@ -16,6 +16,8 @@ struct PhotoLayer {
     // its prepared copy is stale; a new bitmap is noticed by itself.
     std::uint64_t revision = 0;
     cv::Rect2d rect;
+    // The part of `bitmap` drawn into `rect` (bitmap pixels); empty: all of it.
+    cv::Rect2d source;
     double alpha = 1.0;
     bool visible = false;
     // A 32-bit bitmap whose every alpha is 255: the view shows its pixels as

@@ -10,6 +10,7 @@
 
 #include "common/BackgroundWork.h"
 #include "common/Rounding.h"
+#include "engine/Colour.h"
 #include "engine/JpegFile.h"
 #include "engine/PictureOps.h"
 
@@ -21,7 +22,8 @@ bool PhotoSettings::SameAs(const PhotoSettings& other) const {
            CellHeight == other.CellHeight && MaskIndex == other.MaskIndex &&
            FrameBorder == other.FrameBorder && FramedPhoto.data == other.FramedPhoto.data &&
            Correct == other.Correct && (!Correct || Corrections == other.Corrections) &&
-           ForceGray == other.ForceGray;
+           ForceGray == other.ForceGray && WholePhoto == other.WholePhoto &&
+           (!WholePhoto || BackColour == other.BackColour);
 }
 
 cv::Size ReducedPhotoSize(int width, int height) {
@@ -36,34 +38,27 @@ cv::Size ReducedPhotoSize(int width, int height) {
 
 namespace {
 
-// Decodes the photo, letting the JPEG decoder skip what the 1200-pixel
-// reduction would throw away anyway: a 12-megapixel photo then decodes in a
-// quarter of the time.
+// Decodes the photo upright, letting the JPEG decoder skip what the
+// 1200-pixel reduction would throw away anyway: a 12-megapixel photo then
+// decodes in a quarter of the time.
 cv::Mat ReadPhoto(const std::string& path, std::string& problem) {
     std::vector<std::uint8_t> bytes;
     if (!ReadFileBytes(path, bytes) || bytes.empty()) {
         problem = "cannot read " + path;
         return {};
     }
-    int flags = cv::IMREAD_COLOR;
+    int reduction = 1;
     const JpegProbe probe = ProbeJpeg(bytes);
-    if (probe.problem.empty() && probe.width > kLargestPhoto) {
+    if (probe.problem.empty() && probe.UprightWidth() > kLargestPhoto) {
         const int longest = std::max(probe.width, probe.height);
-        if ((longest + 7) / 8 >= kLargestPhoto) {
-            flags = cv::IMREAD_REDUCED_COLOR_8;
-        } else if ((longest + 3) / 4 >= kLargestPhoto) {
-            flags = cv::IMREAD_REDUCED_COLOR_4;
-        } else if ((longest + 1) / 2 >= kLargestPhoto) {
-            flags = cv::IMREAD_REDUCED_COLOR_2;
+        for (const int factor : {8, 4, 2}) {
+            if ((longest + factor - 1) / factor >= kLargestPhoto) {
+                reduction = factor;
+                break;
+            }
         }
     }
-    cv::Mat photo;
-    try {
-        photo = cv::imdecode(bytes, flags);
-    } catch (const cv::Exception& error) {
-        problem = error.what();
-        return {};
-    }
+    const cv::Mat photo = DecodeUpright(bytes, reduction);
     if (photo.empty()) {
         problem = "cannot decode " + path;
     }
@@ -108,6 +103,64 @@ cv::Mat FramedAtStartSize(cv::Mat photo, const PhotoSettings& settings) {
     return framed;
 }
 
+namespace {
+
+// The inner part of the start size a frame leaves for the photo, as
+// FramedAtStartSize draws it; all of it without a frame.
+cv::Rect PhotoArea(const PhotoSettings& settings, int width, int height) {
+    const int border = settings.FrameBorder;
+    if (settings.MaskIndex == 0 || settings.FramedPhoto.size() != cv::Size(width, height)) {
+        return {0, 0, width, height};
+    }
+    const cv::Rect inner(border, border, width - 2 * border - 1, height - 2 * border - 1);
+    return inner.width > 0 && inner.height > 0 ? inner : cv::Rect(0, 0, width, height);
+}
+
+}  // namespace
+
+cv::Mat WholeAtStartSize(const cv::Mat& photo, const PhotoSettings& settings,
+                         cv::Rect2d& landingCrop) {
+    const int width = std::max(1, settings.Start.Width);
+    const int height = std::max(1, settings.Start.Height);
+    const cv::Vec3b back = PixelOf(settings.BackColour);
+    const cv::Scalar backColour(back[0], back[1], back[2]);
+    const cv::Rect area = PhotoArea(settings, width, height);
+    cv::Mat canvas = area.width == width && area.height == height
+                         ? cv::Mat(height, width, CV_8UC3, backColour)
+                         : To24Bit(settings.FramedPhoto).clone();
+    canvas(area).setTo(backColour);
+    landingCrop = cv::Rect2d(area.x, area.y, area.width, area.height);
+    if (photo.empty()) {
+        return canvas;
+    }
+    const double fit = std::min(static_cast<double>(area.width) / photo.cols,
+                                static_cast<double>(area.height) / photo.rows);
+    const int fittedWidth = std::clamp(Round(photo.cols * fit), 1, area.width);
+    const int fittedHeight = std::clamp(Round(photo.rows * fit), 1, area.height);
+    cv::Mat fitted = To24Bit(photo);
+    Resample(fitted, fittedWidth, fittedHeight, ResampleKind::Linear);
+    const cv::Rect place(area.x + (area.width - fittedWidth) / 2,
+                         area.y + (area.height - fittedHeight) / 2, fittedWidth, fittedHeight);
+    fitted.copyTo(canvas(place));
+
+    // The crop CropToRatio makes of the photo, in the canvas's pixels.
+    const double ratio = settings.ShapeRatio;
+    const double aspect = static_cast<double>(photo.cols) / photo.rows;
+    double cropWidth = photo.cols;
+    double cropHeight = photo.rows;
+    if (aspect > ratio) {
+        cropWidth = Round(ratio * photo.rows);
+    } else if (aspect < ratio) {
+        cropHeight = Round(photo.cols / ratio);
+    }
+    const double scaleX = static_cast<double>(fittedWidth) / photo.cols;
+    const double scaleY = static_cast<double>(fittedHeight) / photo.rows;
+    landingCrop = cv::Rect2d(place.x + (photo.cols - cropWidth) / 2 * scaleX,
+                             place.y + (photo.rows - cropHeight) / 2 * scaleY, cropWidth * scaleX,
+                             cropHeight * scaleY);
+    return canvas;
+}
+
 cv::Mat LayerBitmap(cv::Mat picture) {
     const double fit =
         static_cast<double>(kLargestLayerSide) / std::max(picture.cols, picture.rows);
@@ -132,11 +185,23 @@ PreparedPhoto PreparePhoto(const std::string& path, const PhotoSettings& setting
     }
     prepared.Reduced = photo.clone();
 
+    // The corrections and the gray work pixel by pixel: on the whole photo
+    // they give its crop the same pixels as on the crop alone.
+    cv::Mat whole;
+    if (settings.WholePhoto) {
+        if (settings.Correct) {
+            ApplyBoothCorrections(photo, settings.Corrections);
+        }
+        if (settings.ForceGray) {
+            ToGray(photo);
+        }
+        whole = photo.clone();
+    }
     CropToRatio(photo, settings.ShapeRatio);
-    if (settings.Correct) {
+    if (!settings.WholePhoto && settings.Correct) {
         ApplyBoothCorrections(photo, settings.Corrections);
     }
-    if (settings.ForceGray) {
+    if (!settings.WholePhoto && settings.ForceGray) {
         ToGray(photo);
     }
     const int width = std::max(1, settings.Start.Width);
@@ -146,7 +211,17 @@ PreparedPhoto PreparePhoto(const std::string& path, const PhotoSettings& setting
 
     const cv::Mat layer = FramedAtStartSize(photo, settings);
     prepared.Colours = MeasureRegions(layer).Colours;
-    prepared.Layer = LayerBitmap(layer);
+    if (settings.WholePhoto) {
+        const cv::Mat shown = WholeAtStartSize(whole, settings, prepared.LandingCrop);
+        prepared.Layer = LayerBitmap(shown);
+        // The layer may hold fewer pixels than the start size.
+        const double scale = static_cast<double>(prepared.Layer.cols) / shown.cols;
+        const cv::Rect2d& crop = prepared.LandingCrop;
+        prepared.LandingCrop =
+            cv::Rect2d(crop.x * scale, crop.y * scale, crop.width * scale, crop.height * scale);
+    } else {
+        prepared.Layer = LayerBitmap(layer);
+    }
 
     Resample(start, settings.CellWidth, settings.CellHeight, ResampleKind::Linear);
     prepared.CellPhoto = To24Bit(start);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -35,6 +36,10 @@ struct PhotoSettings {
     bool Correct = false;  // the booth colour corrections apply
     BoothCorrections Corrections;
     bool ForceGray = false;
+    // Shown whole (fitted on the background colour) and cropped to the
+    // cell's shape only in flight; otherwise cropped before it is shown.
+    bool WholePhoto = false;
+    std::uint32_t BackColour = 0;  // 0x00BBGGRR, around a whole photo
 
     bool SameAs(const PhotoSettings& other) const;
 };
@@ -47,7 +52,10 @@ struct PreparedPhoto {
     bool WasReduced = false;
     cv::Mat CellPhoto;    // the unframed photo at cell size, for the landing
     cv::Mat Layer;        // what flies: framed or not, 32-bit opaque
-    RegionColours Colours;  // the 3 x 3 colours of what flies
+    // For a whole photo: the part of Layer that lands in the cell (its
+    // crop), in Layer's pixels. Empty when Layer is that crop already.
+    cv::Rect2d LandingCrop;
+    RegionColours Colours;  // the 3 x 3 colours of the photo as it lands (framed)
 };
 
 // Reads a photo file (JPEG decoded at the reduction its use needs, PNG, BMP)
@@ -57,6 +65,12 @@ PreparedPhoto PreparePhoto(const std::string& path, const PhotoSettings& setting
 // The picture as it is shown at start size: framed when a frame is chosen
 // (drawn into the frame's centre), else scaled to the start size. 24-bit.
 cv::Mat FramedAtStartSize(cv::Mat photo, const PhotoSettings& settings);
+
+// A whole (uncropped) photo at start size: fitted, centred, on the
+// background colour, inside the frame when one is chosen. `landingCrop`
+// receives where the photo's centred crop to the cell's shape lies in it.
+cv::Mat WholeAtStartSize(const cv::Mat& photo, const PhotoSettings& settings,
+                         cv::Rect2d& landingCrop);
 
 // A picture as the photo layer carries it: at most kLargestLayerSide on its
 // long side, 32-bit opaque.

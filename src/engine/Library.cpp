@@ -144,7 +144,8 @@ void MeasurementMemo::Keep(const std::string& path, int cellSize, float shapeRat
 }
 
 bool ListLibrary(LibraryRecords& library, const std::string& folder, bool dropBadFiles,
-                 EngineReporter& reporter, const TextLookup& text, const MeasurementMemo* memo) {
+                 EngineReporter& reporter, const TextLookup& text, const MeasurementMemo* memo,
+                 std::vector<std::string>* turned) {
     reporter.Status(text(139) + "...");
     std::vector<std::string> files = ListJpgFiles(folder, reporter);
     const int found = static_cast<int>(files.size());
@@ -166,7 +167,11 @@ bool ListLibrary(LibraryRecords& library, const std::string& folder, bool dropBa
         std::vector<std::uint8_t> bytes;
         for (int picture = 1; picture <= count; ++picture) {
             const std::string& path = library.LibraryFiles[picture];
-            std::string problem = CheckLibraryFile(path, bytes);
+            JpegProbe probe;
+            std::string problem = CheckLibraryFile(path, bytes, &probe);
+            if (problem.empty() && probe.orientation != 1 && turned != nullptr) {
+                turned->push_back(path);
+            }
             PictureMeasurement known;
             if (problem.empty() && memo != nullptr && memo->Find(path, 0, 0, known)) {
                 problem = known.problem;  // passed the check, but never decoded
@@ -254,18 +259,86 @@ bool MeasureLibrary(LibraryRecords& library, const LibrarySettings& settings,
     return true;
 }
 
+namespace {
+
+// Measures again the cached pictures named in `turned`; true (and the
+// records re-sorted) when any measurement differed from the cache's.
+bool RemeasureTurnedPictures(LibraryRecords& library, const LibrarySettings& settings,
+                             const std::vector<std::string>& turned, EngineReporter& reporter,
+                             MeasurementMemo* memo) {
+    std::vector<int> pictures;
+    for (int picture = 1; picture <= library.LibraryCount; ++picture) {
+        if (std::find(turned.begin(), turned.end(), library.LibraryFiles[picture]) !=
+            turned.end()) {
+            pictures.push_back(picture);
+        }
+    }
+    if (pictures.empty()) {
+        return false;
+    }
+    std::vector<PictureMeasurement> results(pictures.size());
+    ParallelFor(static_cast<int>(pictures.size()), settings.Threads, [&](int item) {
+        const std::string& path = library.LibraryFiles[pictures[static_cast<size_t>(item)]];
+        PictureMeasurement& result = results[static_cast<size_t>(item)];
+        if (memo && memo->Find(path, settings.CellSize, settings.ShapeRatio, result)) {
+            return;
+        }
+        result = MeasureLibraryPicture(path, settings.CellSize, settings.ShapeRatio);
+        if (memo && result.problem.empty()) {
+            memo->Keep(path, settings.CellSize, settings.ShapeRatio, result);
+        }
+    });
+    // The keys go back to picture order, so the sort below orders the library
+    // exactly as a measurement of the whole library would.
+    LibraryRecords measured = library;
+    for (int rank = 1; rank <= library.LibraryCount; ++rank) {
+        measured.LibraryKey[library.LibraryOrder[rank]] = library.LibraryKey[rank];
+    }
+    const std::vector<int> keysByPicture = measured.LibraryKey;
+    for (size_t item = 0; item < pictures.size(); ++item) {
+        // A picture that cannot be decoded now keeps what the cache says.
+        if (results[item].problem.empty()) {
+            measured.StoreMeasurement(pictures[item], results[item].measured);
+        }
+    }
+    if (measured.LibraryKey == keysByPicture && measured.LibraryRed == library.LibraryRed &&
+        measured.LibraryGreen == library.LibraryGreen &&
+        measured.LibraryBlue == library.LibraryBlue) {
+        return false;
+    }
+    SortLibraryByKey(measured);
+    BuildLevelToRank(measured);
+    library = std::move(measured);
+    reporter.Log("The library cache held " + std::to_string(pictures.size()) +
+                 " turned photos measured on their side; they were measured again");
+    return true;
+}
+
+}  // namespace
+
 bool AnalyseLibrary(LibraryRecords& library, const LibrarySettings& settings,
                     EngineReporter& reporter, const TextLookup& text, MeasurementMemo* memo) {
     std::error_code error;
     if (!settings.CacheFile.empty() && fs::is_regular_file(settings.CacheFile, error)) {
         // The cache names no files: it belongs to the listing in force. A
         // program that has not listed the library yet lists it first.
+        // Only such a cache can come from an earlier program that measured
+        // turned photos on their side (the console deletes the cache at every
+        // start): their measurements are checked and mended.
+        std::vector<std::string> turned;
         if (library.LibraryCount == 0 &&
-            !ListLibrary(library, settings.LibraryFolder, true, reporter, text, memo)) {
+            !ListLibrary(library, settings.LibraryFolder, true, reporter, text, memo, &turned)) {
             return false;
         }
         const CacheLoad load = LoadLibraryCache(settings.CacheFile, library);
         if (load.outcome == CacheLoad::Outcome::Loaded) {
+            if (RemeasureTurnedPictures(library, settings, turned, reporter, memo)) {
+                const std::string problem = SaveLibraryCache(settings.CacheFile, library);
+                if (!problem.empty()) {
+                    reporter.Log("Warning: the library cache " + settings.CacheFile +
+                                 " cannot be written (" + problem + ")");
+                }
+            }
             return true;
         }
         reporter.Log("Warning: the library cache " + settings.CacheFile + " cannot be used (" +

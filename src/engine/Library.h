@@ -66,11 +66,12 @@ private:
 // the first 5000 fit the data model; the log names how many were left out.
 // With `dropBadFiles` each file is checked (without decoding) and files that
 // are not whole JPEG pictures of at least 4 x 4 pixels are left out with a
-// log line, as are files the memo knows as undecodable. No picture found:
-// the warning box, and false.
+// log line, as are files the memo knows as undecodable; `turned`, when
+// given, receives the files whose EXIF orientation is not 1. No picture
+// found: the warning box, and false.
 bool ListLibrary(LibraryRecords& library, const std::string& folder, bool dropBadFiles,
                  EngineReporter& reporter, const TextLookup& text,
-                 const MeasurementMemo* memo = nullptr);
+                 const MeasurementMemo* memo = nullptr, std::vector<std::string>* turned = nullptr);
 
 // Lists and measures the library on every core (the results do not depend on
 // the number of threads), leaves out the pictures that cannot be measured
@@ -82,9 +83,11 @@ bool MeasureLibrary(LibraryRecords& library, const LibrarySettings& settings,
 
 // The first step of every build: reads the cache when it exists, else
 // measures the library. A cache read before any listing in this run (a tool
-// started afresh) lists the library first; a cache that cannot be used is
-// reported and the library measured again. False only when no picture is
-// found.
+// started afresh) lists the library first and measures again the pictures
+// turned by an EXIF orientation (a cache of an earlier program measured
+// them on their side), rewriting the cache when that changed anything; a
+// cache that cannot be used is reported and the library measured again.
+// False only when no picture is found.
 bool AnalyseLibrary(LibraryRecords& library, const LibrarySettings& settings,
                     EngineReporter& reporter, const TextLookup& text,
                     MeasurementMemo* memo = nullptr);

@@ -6,7 +6,6 @@
 #include <cstdlib>
 #include <filesystem>
 
-#include <opencv2/imgcodecs.hpp>
 #include <opencv2/imgproc.hpp>
 
 #include "engine/JpegFile.h"
@@ -218,30 +217,21 @@ cv::Mat ReadPictureFile(const std::string& path, std::string* problem) {
     if (declared.width <= 0 || declared.height <= 0) {
         return fail("declares no size");
     }
-    int flags = cv::IMREAD_UNCHANGED;
+    int reduction = 1;
     if (pixels > kMaxSourcePixels) {
         // JPEG decodes reduced at little cost; other formats only whole.
-        const int factor = declared.format != "JPEG"         ? 0
-                           : pixels <= kMaxSourcePixels * 4  ? 2
-                           : pixels <= kMaxSourcePixels * 16 ? 4
-                           : pixels <= kMaxSourcePixels * 64 ? 8
-                                                             : 0;
-        if (factor == 0) {
+        reduction = declared.format != "JPEG"         ? 0
+                    : pixels <= kMaxSourcePixels * 4  ? 2
+                    : pixels <= kMaxSourcePixels * 16 ? 4
+                    : pixels <= kMaxSourcePixels * 64 ? 8
+                                                      : 0;
+        if (reduction == 0) {
             return fail("declares " + std::to_string(declared.width) + " x " +
                         std::to_string(declared.height) +
                         " pixels, far more than a mosaic can use");
         }
-        flags = factor == 2   ? cv::IMREAD_REDUCED_COLOR_2
-                : factor == 4 ? cv::IMREAD_REDUCED_COLOR_4
-                              : cv::IMREAD_REDUCED_COLOR_8;
     }
-    cv::Mat picture;
-    try {
-        picture =
-            cv::imdecode(cv::Mat(1, static_cast<int>(bytes.size()), CV_8U, bytes.data()), flags);
-    } catch (const cv::Exception&) {
-        picture.release();
-    }
+    const cv::Mat picture = DecodeUpright(bytes, reduction, DecodeChannels::AsStored);
     if (picture.empty()) {
         return fail("cannot be decoded");
     }

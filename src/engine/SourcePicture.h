@@ -21,7 +21,8 @@ constexpr long long kMaxSourcePixels = 64'000'000;
 
 // Reads a picture file (JPEG, PNG or BMP, any bit depth) for use as a source
 // or a frame: a regular file, its declared size checked before decoding, a
-// truncated JPEG refused. Empty on failure, with the reason in `problem`.
+// truncated JPEG refused, a JPEG turned upright as its EXIF orientation
+// says. Empty on failure, with the reason in `problem`.
 cv::Mat ReadPictureFile(const std::string& path, std::string* problem = nullptr);
 
 // Reads a source picture with ReadPictureFile into the 24-bit `sourceBitmap`

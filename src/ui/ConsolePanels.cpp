@@ -181,7 +181,10 @@ QWidget* BuildMosaicSettings(QWidget& parent) {
     sizeGrid->addWidget(
         kit::Check(size, "CBClearBooth", "Show waiting booth photos between blocks", true), 13, 0,
         1, 2);
-    sizeGrid->setRowStretch(14, 1);
+    sizeGrid->addWidget(
+        kit::Check(size, "CBWholePhoto", "Show the whole photo, crop it in flight", true), 14, 0, 1,
+        2);
+    sizeGrid->setRowStretch(15, 1);
     row->addWidget(size);
 
     auto* quality = kit::Group(panel, "QualityGroup", "Colour and quality");

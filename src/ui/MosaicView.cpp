@@ -94,6 +94,14 @@ QRectF MosaicView::ToView(const cv::Rect2d& area) const {
                   area.height * scale_);
 }
 
+QRectF MosaicView::LayerSource() const {
+    const cv::Rect2d& source = layer_.source;
+    if (source.width <= 0 || source.height <= 0) {
+        return QRectF(layerImage_.rect());
+    }
+    return QRectF(source.x, source.y, source.width, source.height);
+}
+
 QRect MosaicView::LayerBounds() const {
     if (!layer_.visible || layerImage_.isNull() || scale_ <= 0) {
         return {};
@@ -232,7 +240,7 @@ void MosaicView::paintEvent(QPaintEvent* event) {
     if (layer_.visible && !layerImage_.isNull() && scale_ > 0 && layer_.alpha > 0) {
         painter.setRenderHint(QPainter::SmoothPixmapTransform);
         painter.setOpacity(std::clamp(layer_.alpha, 0.0, 1.0));
-        painter.drawImage(ToView(layer_.rect), layerImage_);
+        painter.drawImage(ToView(layer_.rect), layerImage_, LayerSource());
     }
 }
 
@@ -252,7 +260,7 @@ cv::Mat MosaicView::Snapshot() const {
             painter.setOpacity(std::clamp(layer_.alpha, 0.0, 1.0));
             painter.drawImage(
                 QRectF(layer_.rect.x, layer_.rect.y, layer_.rect.width, layer_.rect.height),
-                layerImage_);
+                layerImage_, LayerSource());
         }
         const QImage painted = canvas.convertToFormat(QImage::Format_BGR888);
         for (int row = 0; row < shown.rows; ++row) {

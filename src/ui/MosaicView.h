@@ -48,6 +48,8 @@ private:
     void Rescale();
     void RescaleArea(const cv::Rect& area);
     QRect LayerBounds() const;
+    // The part of the layer's picture drawn: its source rectangle, or all of it.
+    QRectF LayerSource() const;
     void PrepareLayerImage(const PhotoLayer& previous);
 
     // Takes a display-sized copy made for this mosaic and widget size.

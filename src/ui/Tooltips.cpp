@@ -19,6 +19,9 @@ void AddTooltips(QWidget& console) {
         {"CBClearBooth",
          "While the mosaic is rebuilt in blocks, a booth photo that has arrived flies into its "
          "best cell before the next block"},
+        {"CBWholePhoto",
+         "Show a photo whole on the background colour and crop it to the cell's shape only as it "
+         "flies in; unticked, it is cropped before it is shown"},
         {"RefreshSpin", "After this many booth photos the library is measured again"},
         {"PlayerBtn", "Stop, play or pause the selected video"},
     };

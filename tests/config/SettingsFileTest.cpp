@@ -75,6 +75,16 @@ TEST_F(SettingsFileTest, ClearMosaicReadLaterUnticksInvert) {
     EXPECT_EQ(values.Integer("RebuildBox"), 0);
 }
 
+TEST_F(SettingsFileTest, WholePhotoIsOnUnlessTheFileSaysOff) {
+    ReadText("[Mosaic]\nQuality=50\n");  // a file of an earlier version
+    EXPECT_TRUE(values.Flag("CBWholePhoto"));
+    ReadText("[Mosaic]\nWhole photo=0\n");
+    EXPECT_FALSE(values.Flag("CBWholePhoto"));
+    settings.SetMainFile(folder / "out.ini");
+    ASSERT_TRUE(settings.Write());
+    EXPECT_NE(testing::ReadFile(folder / "out.ini").find("Whole photo=0\r\n"), std::string::npos);
+}
+
 TEST_F(SettingsFileTest, ListPositionsAreBroughtIntoTheirLists) {
     // "Manyfold=-1" once reached the engine as a block of no cells, and the
     // empty start's block loop never ended.

@@ -15,6 +15,7 @@
 #include "support/FakePorts.h"
 #include "support/LiveCycleFixture.h"
 #include "support/RecordingDisplay.h"
+#include "support/TaggedJpeg.h"
 #include "support/TempFolder.h"
 
 namespace tesselux {
@@ -104,6 +105,105 @@ TEST_F(DynamicsControllerTest, APlacementFadesInShowsFliesLandsAndRests) {
 
     RunUntil(Phase::FadeIn);  // the rest ends with the next placement
     EXPECT_EQ(console.dynamics().PlacementCounter, 2);
+}
+
+// Landscape cells, and every library picture a portrait photo stored on its
+// side with an orientation tag (green top, red middle, blue bottom): its
+// crop to the cells' 4:3 is the red middle.
+class PortraitFlightTest : public DynamicsControllerTest {
+protected:
+    PortraitFlightTest() {
+        console.values().SetNumber("ShapeBar", 133);
+        console.values().SetNumber("BackCol", 0x00FF00FF);  // magenta
+        console.values().SetNumber("BlendBar2", 0);         // the cell keeps the photo's colours
+        console.values().SetNumber("ColBar2", 0);
+        initiator.AnalyzeAndInitiate(MosaicInitiator::Sender::InitBtn);
+        for (int i = 0; i < 12; ++i) {
+            testing::WriteTaggedJpeg(root / ("library/pic" + std::to_string(i) + ".jpg"),
+                                     testing::PortraitMarks(120, 160), 6);
+        }
+    }
+
+    // The layer's picture as drawn: its source part, or all of it.
+    static cv::Mat Shown(const PhotoLayer& layer) {
+        const cv::Rect2d& source = layer.source;
+        return source.empty() ? layer.bitmap : layer.bitmap(cv::Rect(source));
+    }
+    // Flies the first photo; answers the layer at the start of the fade-in,
+    // at the first and the last frame of the flight, and the landed cell.
+    void Fly(PhotoLayer& start, PhotoLayer& firstFlight, PhotoLayer& lastFlight, cv::Mat& cell) {
+        Start();
+        start = display.layer;
+        RunUntil(Phase::Flight);
+        Advance(50);  // the first frame of the flight
+        firstFlight = display.layer;
+        while (controller.CurrentPhase() == Phase::Flight) {
+            lastFlight = display.layer;
+            Advance(10);
+        }
+        ASSERT_EQ(ChangedCells(), 1);
+        cell = initiator.mosaic().Mosaic(display.changes[0]).clone();
+    }
+};
+
+TEST_F(PortraitFlightTest, AWholePhotoIsShownUncroppedAndClosesInOnItsCropAsItLands) {
+    PhotoLayer start, firstFlight, lastFlight;
+    cv::Mat cell;
+    Fly(start, firstFlight, lastFlight, cell);
+
+    // Upright and whole: the green top band shows, the background beside it.
+    EXPECT_TRUE(start.visible);
+    EXPECT_TRUE(start.source.empty());
+    const cv::Mat& whole = start.bitmap;
+    const cv::Scalar top = cv::mean(whole(cv::Rect(whole.cols * 2 / 5, 2, whole.cols / 5, 4)));
+    EXPECT_GT(top[1], 150);
+    EXPECT_LT(top[2], 100);
+    EXPECT_EQ(whole.at<cv::Vec4b>(whole.rows / 2, 1), cv::Vec4b(255, 0, 255, 255));
+
+    // The crop closes in during the flight: almost all of the picture at
+    // the first frame, the 4:3 middle (168 of 300 rows) at the last.
+    EXPECT_FALSE(firstFlight.source.empty());
+    EXPECT_GT(Shown(firstFlight).rows, whole.rows * 0.85);
+    const cv::Mat last = Shown(lastFlight);
+    EXPECT_NEAR(static_cast<double>(last.rows) / whole.rows, 0.5625, 0.02);
+    EXPECT_NEAR(static_cast<double>(last.cols) / last.rows, 1.33, 0.03);
+    const cv::Scalar lastMean = cv::mean(last);
+    EXPECT_GT(lastMean[2], 180) << "red: the crop, without the bands";
+    EXPECT_LT(lastMean[1], 80);
+
+    // The cell shows what the last frame showed.
+    const cv::Scalar landed = cv::mean(cell);
+    EXPECT_GT(landed[2], 180);
+    EXPECT_LT(landed[1], 80);
+}
+
+TEST_F(PortraitFlightTest, AFlyOutGrowsFromItsCropToTheWholePhoto) {
+    console.values().SetFlag("CBInvert", true);
+    Start();
+    ASSERT_EQ(controller.CurrentPhase(), Phase::FlightOut);
+    const PhotoLayer inCell = display.layer;  // the tile as the cell shows it
+    EXPECT_NEAR(static_cast<double>(Shown(inCell).rows) / inCell.bitmap.rows, 0.5625, 0.02);
+    EXPECT_GT(cv::mean(Shown(inCell))[2], 180);
+    RunUntil(Phase::ShowOut);
+    const PhotoLayer shown = display.layer;
+    EXPECT_TRUE(shown.source.empty());
+    const cv::Mat& whole = shown.bitmap;
+    EXPECT_GT(cv::mean(whole(cv::Rect(whole.cols * 2 / 5, 2, whole.cols / 5, 4)))[1], 150);
+    EXPECT_EQ(whole.at<cv::Vec4b>(whole.rows / 2, 1), cv::Vec4b(255, 0, 255, 255));
+}
+
+TEST_F(PortraitFlightTest, UntickedThePhotoIsCroppedBeforeItIsShown) {
+    console.values().SetFlag("CBWholePhoto", false);
+    PhotoLayer start, firstFlight, lastFlight;
+    cv::Mat cell;
+    Fly(start, firstFlight, lastFlight, cell);
+    for (const PhotoLayer* layer : {&start, &firstFlight, &lastFlight}) {
+        EXPECT_TRUE(layer->source.empty());
+        const cv::Scalar mean = cv::mean(layer->bitmap);
+        EXPECT_GT(mean[2], 180);
+        EXPECT_LT(mean[1], 80);
+    }
+    EXPECT_GT(cv::mean(cell)[2], 180);
 }
 
 TEST_F(DynamicsControllerTest, BlendBarZeroShowsThePhotoOnTheFirstTickWithoutCountingAFrame) {

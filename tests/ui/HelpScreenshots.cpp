@@ -18,12 +18,19 @@
 #include <QTextStream>
 #include <QThread>
 
+#include <filesystem>
+#include <functional>
 #include <utility>
+
+#include <opencv2/imgcodecs.hpp>
+#include <opencv2/imgproc.hpp>
 
 #include "config/Folders.h"
 #include "dynamics/Console.h"
 #include "dynamics/DynamicsController.h"
+#include "dynamics/FlyAnimation.h"
 #include "dynamics/MosaicInitiator.h"
+#include "support/TaggedJpeg.h"
 #include "ui/AboutWindow.h"
 #include "ui/ConsoleApplication.h"
 #include "ui/FloatingPanel.h"
@@ -72,6 +79,93 @@ void ChooseLanguage(ConsoleApplication& program, const std::string& name) {
             menu->actions().at(static_cast<int>(n))->trigger();
         }
     }
+}
+
+bool WaitFor(const std::function<bool()>& done, int milliseconds) {
+    const QDeadlineTimer deadline(milliseconds);
+    while (!done() && !deadline.hasExpired()) {
+        QApplication::processEvents(QEventLoop::AllEvents, 20);
+    }
+    return done();
+}
+
+// A portrait booth photo stored on its side with an orientation tag, as
+// cameras write them: shown whole over the mosaic, then landed in its cell
+// (the cell and its neighbours, enlarged).
+bool PortraitShots(ConsoleApplication& program, TForm1& console, const QDir& help) {
+    namespace fs = std::filesystem;
+    ControlValues& values = program.core().values();
+    // The demo's first source picture, cut to a portrait.
+    std::string first;
+    for (const auto& entry : fs::directory_iterator(values.Text("SourceFolder"))) {
+        if (entry.path().extension() == ".jpg" &&
+            (first.empty() || entry.path().string() < first)) {
+            first = entry.path().string();
+        }
+    }
+    const cv::Mat picture = first.empty() ? cv::Mat() : cv::imread(first, cv::IMREAD_COLOR);
+    if (picture.empty()) {
+        QTextStream(stderr) << "No source picture for the portrait\n";
+        return false;
+    }
+    const int width = picture.rows * 3 / 4;
+    const cv::Mat portrait = picture(cv::Rect((picture.cols - width) / 2, 0, width, picture.rows));
+    const fs::path booth = values.Text("BoothFolder");
+    fs::create_directories(booth);
+    const std::string written = (booth / "portrait-booth.tmp").string();
+    testing::WriteTaggedJpeg(written, portrait, 6);
+    fs::rename(written, booth / "portrait-booth.jpg");
+
+    // A smaller start size leaves the mosaic in sight around the photo.
+    values.SetNumber("StartSizeBar", 80);
+    console.findChild<QAbstractButton*>("InitBtn")->click();
+    Settle(3000);
+    values.SetNumber("WaitBar", 1);
+    values.SetNumber("BoothBar", 8);
+    values.SetNumber("FlyBar", 8);
+    FlyAnimation& animation = program.dynamics().animation();
+    const auto portraitShown = [&] {
+        return animation.LastPhotoPath().find("portrait-booth") != std::string::npos;
+    };
+    console.findChild<QAbstractButton*>("StartBtn")->click();
+    bool ok = WaitFor(
+        [&] {
+            return portraitShown() &&
+                   program.dynamics().CurrentPhase() == DynamicsController::Phase::Show;
+        },
+        90'000);
+    Settle(500);
+    ok = ok && Save(program.mosaicView().grab().toImage(), help, QStringLiteral("portrait-whole"));
+    ok = ok &&
+         WaitFor(
+             [&] { return program.dynamics().CurrentPhase() == DynamicsController::Phase::Rest; },
+             30'000);
+    if (ok) {
+        const cv::Mat shown = program.mosaicView().Snapshot();
+        const MosaicState& mosaic = program.initiator().mosaic();
+        const int cellWidth = mosaic.Plan.Grid.CellWidth;
+        const int cellHeight = mosaic.Plan.Grid.CellHeight;
+        const FlightPath& path = animation.Path();
+        const cv::Rect around =
+            cv::Rect(path.TargetX - 2 * cellWidth, path.TargetY - 2 * cellHeight, 5 * cellWidth,
+                     5 * cellHeight) &
+            cv::Rect(0, 0, shown.cols, shown.rows);
+        cv::Mat enlarged;
+        cv::resize(shown(around), enlarged, cv::Size(), 3, 3, cv::INTER_NEAREST);
+        ok = Save(ImageView(enlarged).copy(), help, QStringLiteral("portrait-landed"));
+    }
+    console.findChild<QAbstractButton*>("StartBtn")->click();
+    WaitFor([&] { return program.dynamics().CurrentPhase() == DynamicsController::Phase::Idle; },
+            20'000);
+    // The workspace's settings may name the demo's own folders: the photo
+    // does not stay in its library.
+    for (const auto& entry : fs::directory_iterator(values.Text("LibraryFolder"))) {
+        if (entry.path().filename().string().rfind("portrait-booth", 0) == 0) {
+            fs::remove(entry.path());
+        }
+    }
+    values.SetNumber("StartSizeBar", 100);
+    return ok;
 }
 
 }  // namespace
@@ -161,6 +255,8 @@ int main(int argc, char** argv) {
            !resting.hasExpired()) {
         QApplication::processEvents(QEventLoop::AllEvents, 20);
     }
+
+    ok = PortraitShots(program, console, help) && ok;
 
     console.findChild<QAbstractButton*>("MosBtn")->click();
     ok = Grab(*program.floatingPanel().Window(), help, QStringLiteral("mosaic-settings")) && ok;
