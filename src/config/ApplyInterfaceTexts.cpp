@@ -121,6 +121,7 @@ const std::vector<TextApplication>& InterfaceTextApplications() {
     {232, {"Label27"}},
     {235, {"CBClear"}},
     {278, {"CBClearBooth"}},
+    {296, {"CBWholePhoto"}},
     {233, {"Label32"}},
     {234, {"Label41"}},
     {236, {"SwitchBtn"}},

@@ -302,6 +302,7 @@ const std::vector<std::string>& InterfaceTexts::BuiltInEnglishLines() {
         "276=Rebuilt %d of %d blocks",
         "277=Filled %d of %d cells",
         "278=Show waiting booth photos between blocks",
+        "296=Show the whole photo, crop it in flight",
     };
     return lines;
 }
