@@ -19,6 +19,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <ctime>
 #include <filesystem>
 #include <thread>
 #include <vector>
@@ -98,16 +99,34 @@ void GrowPhotoList(tesselux::StringGrid& grid, int entries, int libraryPictures,
     tesselux::ShowPhotoGrid(grid, view);
 }
 
+// The interface thread's own processor time, which a loaded machine does not
+// inflate with the time the thread waited for a core.
+double ThreadCpuMs() {
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return now.tv_sec * 1e3 + now.tv_nsec / 1e6;
+}
+
 struct Steps {
     std::vector<double> times;
+    std::vector<double> own;
 
-    void Add(double ms) { times.push_back(ms); }
+    void Add(double ms, double ownMs) {
+        times.push_back(ms);
+        own.push_back(ownMs);
+    }
     void Print(const char* what) {
         std::sort(times.begin(), times.end());
+        std::sort(own.begin(), own.end());
         const auto over =
             std::count_if(times.begin(), times.end(), [](double ms) { return ms > 5.0; });
-        std::printf("  %-24s median %.3f ms, worst %.3f ms, over 5 ms: %ld of %zu\n", what,
-                    times[times.size() / 2], times.back(), static_cast<long>(over), times.size());
+        const auto ownOver =
+            std::count_if(own.begin(), own.end(), [](double ms) { return ms > 5.0; });
+        std::printf(
+            "  %-24s median %.3f ms, worst %.3f ms, over 5 ms: %ld of %zu; own work median %.3f "
+            "ms, worst %.3f ms, over 5 ms: %ld\n",
+            what, times[times.size() / 2], times.back(), static_cast<long>(over), times.size(),
+            own[own.size() / 2], own.back(), static_cast<long>(ownOver));
     }
 };
 
@@ -121,9 +140,10 @@ void TimePhotoListSteps(tesselux::PhotoList& list, const std::string& libraryFol
     Steps count;
     const auto timed = [](Steps& steps, const auto& step) {
         const auto start = WallClock::now();
+        const double cpu = ThreadCpuMs();
         step();
         QCoreApplication::processEvents();
-        steps.Add(Milliseconds(WallClock::now() - start));
+        steps.Add(Milliseconds(WallClock::now() - start), ThreadCpuMs() - cpu);
     };
     for (int round = 0; round < rounds; ++round) {
         const std::string guest = "guest" + std::to_string(round) + ".jpg";

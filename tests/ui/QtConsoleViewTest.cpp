@@ -264,8 +264,8 @@ private slots:
         QCOMPARE(rows(), QStringLiteral("1,a.jpg,0, 2,b.jpg,0,x 3,c.jpg,0, 4,guest.jpg,1,x ,,,"));
         view_->MoveTableRow("StringGrid", 3, 1);
         QCOMPARE(rows(), QStringLiteral("3,c.jpg,0, 1,a.jpg,0, 2,b.jpg,0,x 4,guest.jpg,1,x ,,,"));
-        // The rows that did not change keep their items.
-        QCOMPARE(grid->item(1, 1), untouched);
+        // A row that did not change keeps its items (b.jpg, now row 3).
+        QCOMPARE(grid->item(2, 1), untouched);
 
         view_->SetTableRow("StringGrid", 6, {"x"});
         view_->InsertTableRow("StringGrid", 7, {"x"});
