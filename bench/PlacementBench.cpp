@@ -11,28 +11,39 @@
 // after every second block and is shown before the next one. Each placement
 // prints how long it took on the show's clock against what its bars set.
 //
-//   QT_QPA_PLATFORM=offscreen tesselux_placement_bench [PLACEMENTS [--slow|--clear]]
+// The photo list holds 5000 entries and is shown on the console's own table
+// with the "Images" tab in view; before the placements, each change the show
+// makes to the list (a booth photo added, a photo taken, a tile counted) is
+// timed on its own, the table's update and repaint included.
+//
+//   QT_QPA_PLATFORM=offscreen tesselux_placement_bench [PLACEMENTS [--slow|--clear]
+//                                                      [--whole-table]]
 
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <ctime>
 #include <filesystem>
 #include <thread>
 #include <vector>
 
 #include <QApplication>
+#include <QTabWidget>
 
 #include <opencv2/imgcodecs.hpp>
 #include <opencv2/imgproc.hpp>
 
 #include "BenchConsole.h"
 #include "common/Random.h"
+#include "config/Records.h"
 #include "dynamics/DynamicsController.h"
 #include "dynamics/FlyAnimation.h"
 #include "dynamics/MosaicInitiator.h"
 #include "dynamics/PhotoList.h"
 #include "ui/MosaicView.h"
 #include "ui/QtBackgroundWork.h"
+#include "ui/QtConsoleView.h"
+#include "ui/TForm1.h"
 
 namespace {
 
@@ -78,6 +89,78 @@ void Report(int placement, Frames frames) {
         placement, t.size(), median, worst, static_cast<long>(over), first, landing);
 }
 
+// The photo list grown to `entries` rows of library pictures, shown whole
+// once, as after an "Initiate Mosaic" over a library of that size.
+void GrowPhotoList(tesselux::StringGrid& grid, int entries, int libraryPictures,
+                   tesselux::ConsoleView& view) {
+    const int before = grid.RowCount() - 2;
+    grid.SetRowCount(entries + 2);
+    for (int row = before + 1; row <= entries; ++row) {
+        grid.SetRow(row, {std::to_string(row),
+                          "pic" + std::to_string(row % libraryPictures) + ".jpg", "0", ""});
+    }
+    tesselux::ShowPhotoGrid(grid, view);
+}
+
+// The interface thread's own processor time, which a loaded machine does not
+// inflate with the time the thread waited for a core.
+double ThreadCpuMs() {
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return now.tv_sec * 1e3 + now.tv_nsec / 1e6;
+}
+
+struct Steps {
+    std::vector<double> times;
+    std::vector<double> own;
+
+    void Add(double ms, double ownMs) {
+        times.push_back(ms);
+        own.push_back(ownMs);
+    }
+    void Print(const char* what) {
+        std::sort(times.begin(), times.end());
+        std::sort(own.begin(), own.end());
+        const auto over =
+            std::count_if(times.begin(), times.end(), [](double ms) { return ms > 5.0; });
+        const auto ownOver =
+            std::count_if(own.begin(), own.end(), [](double ms) { return ms > 5.0; });
+        std::printf(
+            "  %-24s median %.3f ms, worst %.3f ms, over 5 ms: %ld of %zu; own work median %.3f "
+            "ms, worst %.3f ms, over 5 ms: %ld\n",
+            what, times[times.size() / 2], times.back(), static_cast<long>(over), times.size(),
+            own[own.size() / 2], own.back(), static_cast<long>(ownOver));
+    }
+};
+
+// Each change the show makes to the photo list, timed from the call to the
+// table repainted: a booth photo added at the top, a photo taken (row 1 to
+// the end) and a tile counted in the last row (the longest search).
+void TimePhotoListSteps(tesselux::PhotoList& list, const std::string& libraryFolder, int rounds) {
+    using tesselux::PhotoList;
+    Steps add;
+    Steps take;
+    Steps count;
+    const auto timed = [](Steps& steps, const auto& step) {
+        const auto start = WallClock::now();
+        const double cpu = ThreadCpuMs();
+        step();
+        QCoreApplication::processEvents();
+        steps.Add(Milliseconds(WallClock::now() - start), ThreadCpuMs() - cpu);
+    };
+    for (int round = 0; round < rounds; ++round) {
+        const std::string guest = "guest" + std::to_string(round) + ".jpg";
+        timed(add, [&] { list.AddBoothPhoto(guest); });
+        timed(take, [&] { list.TakeNext(libraryFolder, PhotoList::Need::AnyStyle); });
+        timed(count, [&] { list.CountUse(guest); });
+    }
+    std::printf("photo list, %d to %d entries, on the console's table in view:\n",
+                list.Count() - rounds, list.Count());
+    add.Print("booth photo added:");
+    take.Print("photo taken:");
+    count.Print("tile counted (last row):");
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -89,6 +172,9 @@ int main(int argc, char** argv) {
     // --slow lists every frame over 20 ms with its phase.
     const bool listSlow = argc > 2 && std::string(argv[2]) == "--slow";
     const bool clear = argc > 2 && std::string(argv[2]) == "--clear";
+    // --whole-table (last) shows the whole photo list on every change, as the
+    // console did before it followed the changed rows: the figure to compare.
+    const bool wholeTable = argc > 2 && std::string(argv[argc - 1]) == "--whole-table";
     using namespace tesselux;
 
     const fs::path root = fs::temp_directory_path() / "tesselux-placement-bench";
@@ -124,6 +210,28 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "no mosaic\n");
         return 1;
     }
+    // The photo list on the console's own table, the "Images" tab in view.
+    TForm1 form;
+    form.resize(TForm1::kClientWidth, TForm1::kClientHeight);
+    form.show();
+    QtConsoleView consoleView({&form});
+    consoleView.ShowPage("TabAdmin");
+    consoleView.ShowPage("TabPict");
+    StringGrid& photoGrid = console.photoGrid();
+    double worstListUpdate = 0;
+    controller.photoList().changed = [&](const GridChange& change) {
+        const auto start = WallClock::now();
+        if (wholeTable) {
+            ShowPhotoGrid(photoGrid, consoleView);
+        } else {
+            ShowPhotoGridChange(photoGrid, change, consoleView);
+        }
+        worstListUpdate = std::max(worstListUpdate, Milliseconds(WallClock::now() - start));
+    };
+    GrowPhotoList(photoGrid, 5000, 150, consoleView);
+    QCoreApplication::processEvents();
+    TimePhotoListSteps(controller.photoList(), (root / "library").string(), 200);
+
     const CellGrid& grid = initiator.mosaic().Plan.Grid;
     std::printf("mosaic %dx%d, %d cells, start size %dx%d, view 1920x1080, 50 fps\n",
                 grid.MosaicWidth, grid.MosaicHeight, grid.CellCount(),
@@ -194,6 +302,9 @@ int main(int argc, char** argv) {
             std::printf("%s ", boothPhoto ? "booth photo" : "block");
         }
         Report(placement, frames);
+        std::printf("  photo list (%d entries) on its table: worst update %.3f ms\n",
+                    controller.photoList().Count(), worstListUpdate);
+        worstListUpdate = 0;
         std::printf("  photos prepared ahead: %d, prepared on the spot: %d\n",
                     controller.animation().Prefetch().Hits(),
                     controller.animation().Prefetch().Misses());

@@ -48,6 +48,17 @@ public:
     virtual void SetTable(const std::string& control,
                           const std::vector<std::vector<std::string>>& rows,
                           const std::vector<int>& widths) = 0;
+    // Row-wise changes of a table set by SetTable, rows counted as there
+    // (row 1 is the first below the headers), so a long table follows a
+    // small change without being written out again. SetTableRow replaces
+    // the cells of one row, InsertTableRow inserts one before `row` (or
+    // after the last), MoveTableRow moves row `from` to position `to`. A row
+    // that names no row of the table is ignored.
+    virtual void SetTableRow(const std::string& control, int row,
+                             const std::vector<std::string>& cells) = 0;
+    virtual void InsertTableRow(const std::string& control, int row,
+                                const std::vector<std::string>& cells) = 0;
+    virtual void MoveTableRow(const std::string& control, int from, int to) = 0;
 };
 
 }  // namespace tesselux

@@ -78,6 +78,7 @@ WorkspaceFolders WorkspaceFolders::Compute(const KnownFolders& known) {
     folders.MasksFolder = root + "/Masks";
     folders.RecordingFolder = root + "/Recordings";
     folders.LibraryCacheFile = root + "/Settings/library.dat";
+    folders.LogsFolder = root.empty() ? std::string{} : root + "/Logs";
     return folders;
 }
 

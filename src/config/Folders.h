@@ -33,6 +33,7 @@ struct WorkspaceFolders {
     std::string MasksFolder;
     std::string RecordingFolder;
     std::string LibraryCacheFile;
+    std::string LogsFolder;  // the event log's files, one per start
 
     // The workspace is the shared documents folder + "/Orvelle/Tesselux", or
     // the override when one is set; with an override, pictures, documents and

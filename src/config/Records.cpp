@@ -70,6 +70,29 @@ void ShowPhotoGrid(const StringGrid& grid, ConsoleView& view) {
     view.SetTable("StringGrid", rows, widths);
 }
 
+void ShowPhotoGridChange(const StringGrid& grid, const GridChange& change, ConsoleView& view) {
+    const auto cells = [&grid](int row) {
+        const auto& r = grid.GetRow(row);
+        return std::vector<std::string>(r.begin(), r.end());
+    };
+    switch (change.kind) {
+        case GridChange::Kind::Whole:
+            ShowPhotoGrid(grid, view);
+            break;
+        case GridChange::Kind::Rows:
+            for (int row = change.first; row <= change.last && row < grid.RowCount(); ++row) {
+                view.SetTableRow("StringGrid", row, cells(row));
+            }
+            break;
+        case GridChange::Kind::Inserted:
+            view.InsertTableRow("StringGrid", change.first, cells(change.first));
+            break;
+        case GridChange::Kind::Moved:
+            view.MoveTableRow("StringGrid", change.first, change.last);
+            break;
+    }
+}
+
 bool RecordExports::SaveEventLog() {
     return Write(EventLogFileName(documentsFolder_, clock_.NowMs()), log_.Lines(), 149);
 }

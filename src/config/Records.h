@@ -11,6 +11,7 @@ class Dialogs;
 class EventLog;
 class InterfaceTexts;
 class StringGrid;
+struct GridChange;
 
 // A CSV field: quoted (with doubled quotes) when it holds a comma, a quote or
 // a line break, so a file name with a comma no longer splits its column.
@@ -28,6 +29,8 @@ class ConsoleView;
 
 // Puts the photo list on the console's grid.
 void ShowPhotoGrid(const StringGrid& grid, ConsoleView& view);
+// Shows one change of the photo list: only the rows it touched are written.
+void ShowPhotoGridChange(const StringGrid& grid, const GridChange& change, ConsoleView& view);
 
 // Headers and column widths of the photo list.
 void SetStringGrids(StringGrid& grid, const InterfaceTexts& texts, double scale);

@@ -71,7 +71,9 @@ void DynamicsController::WireControls() {
             console_.dynamics().ReverseFlight = console_.values().Flag("CBInvert");
         }
     });
-    photoList_->changed = [this] { ShowPhotoGrid(console_.photoGrid(), console_.ports().view); };
+    photoList_->changed = [this](const GridChange& change) {
+        ShowPhotoGridChange(console_.photoGrid(), change, console_.ports().view);
+    };
     initiator_.fillPhotoList = [this] {
         photoList_->Fill(initiator_.library().LibraryFiles, ProgramRandom(), console_.ports().clock);
         // In clear mode the empty picture is put in place and the first block

@@ -3,6 +3,7 @@
 // between blocks, the pass's progress and the pass snapshots.
 #include "dynamics/FlyAnimation.h"
 
+#include <algorithm>
 #include <memory>
 #include <optional>
 #include <string>
@@ -28,6 +29,20 @@ namespace {
 constexpr int kSnapshotQuality = 92;
 // "Apply transparency at start" in TransparentBox.
 constexpr int kTransparencyAtStart = 1;
+
+// The sizes of a block's tiles as read, for its one log line: "36 tiles,
+// 640x480", or the smallest and largest when they differ.
+std::string TileSizesText(const std::vector<cv::Size>& sizes) {
+    const auto text = [](const cv::Size& size) {
+        return std::to_string(size.width) + "x" + std::to_string(size.height);
+    };
+    const auto byArea = [](const cv::Size& a, const cv::Size& b) { return a.area() < b.area(); };
+    const auto [smallest, largest] = std::minmax_element(sizes.begin(), sizes.end(), byArea);
+    const bool alike = std::all_of(sizes.begin(), sizes.end(),
+                                   [&](const cv::Size& size) { return size == sizes.front(); });
+    return std::to_string(sizes.size()) + (sizes.size() == 1 ? " tile, " : " tiles, ") +
+           (alike ? text(sizes.front()) : text(*smallest) + " to " + text(*largest));
+}
 
 }  // namespace
 
@@ -298,9 +313,8 @@ std::optional<FlyAnimation::RebuildShot> FlyAnimation::RebuildNextBlock() {
     const std::vector<int> entries = EntriesByCell(mosaic_.PlacedTiles, grid.CellCount());
     const BlockPosition block = orders.RebuildOrder[static_cast<size_t>(choice.entry)];
     RebuildPixels pixels = rebuildAhead_.Take(BlockJob(block, side, entries));
-    for (const cv::Size& size : pixels.TileSizes) {
-        c.log().LogEvent("Original size 3: " + std::to_string(size.width) + "x" +
-                         std::to_string(size.height));
+    if (!pixels.TileSizes.empty()) {
+        c.log().LogEvent("Original size 3: " + TileSizesText(pixels.TileSizes));
     }
     // The next block is drawn together on a worker while this one is shown.
     PrepareNextRebuild();

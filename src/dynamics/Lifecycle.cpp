@@ -55,7 +55,13 @@ void Lifecycle::CreateSteps() {
     c.folders().CreateMissing();
 
     c.log().Clear();
+    // The log is kept in a file too, so that it outlives a crash.
+    const std::string logFileProblem = c.log().KeepInFile(c.folders().LogsFolder);
     c.log().LogEvent(LogDateHeaderText(c.ports().clock.NowMs()));
+    if (!logFileProblem.empty()) {
+        c.log().LogWarning("the event log file could not be opened (" + logFileProblem +
+                           "); the log goes on without it");
+    }
     // Folder entries that cannot be examined are skipped with a line here.
     // The listing may run on a worker, and the log and its widget belong to
     // the interface thread: the line is posted there.

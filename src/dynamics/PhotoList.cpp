@@ -63,9 +63,18 @@ std::vector<int> RandomOrder(int count, RandomGenerator& random) {
 
 int PhotoList::Count() const { return grid_.RowCount() - 2; }
 
-void PhotoList::Changed() {
+void PhotoList::Changed(const GridChange& change) {
     if (changed) {
-        changed();
+        changed(change);
+    }
+}
+
+void PhotoList::EmptySpareRow() {
+    const int spare = Count() + 1;
+    const StringGrid::Row empty{};
+    if (grid_.GetRow(spare) != empty) {
+        grid_.SetRow(spare, empty);
+        Changed(GridChange::Row(spare));
     }
 }
 
@@ -83,7 +92,7 @@ void PhotoList::LibraryMeasured(int libraryCount) {
     for (const auto& row : kept) {
         AppendRow(row);
     }
-    Changed();
+    Changed(GridChange::WholeGrid());
 }
 
 void PhotoList::AppendRow(const StringGrid::Row& row) {
@@ -134,22 +143,14 @@ void PhotoList::Fill(const std::vector<std::string>& libraryFiles, RandomGenerat
         grid_.SetCell(kNumber, row, std::to_string(row));
         grid_.SetCell(kUses, row, "0");
     }
-    Changed();
+    Changed(GridChange::WholeGrid());
 }
 
 void PhotoList::AddBoothPhoto(const std::string& fileName) {
-    const int count = Count() + 1;
-    grid_.SetRowCount(count + 2);
-    for (int row = count; row > 1; --row) {
-        for (int column = 0; column < StringGrid::ColumnCount; ++column) {
-            grid_.SetCell(column, row, grid_.Cell(column, row - 1));
-        }
-    }
-    grid_.SetCell(kNumber, 1, std::to_string(count));
-    grid_.SetCell(kFile, 1, fileName);
-    grid_.SetCell(kUses, 1, "0");
-    grid_.SetCell(kBooth, 1, kBoothMark);
-    Changed();
+    // Only the new row is written: the entries below move down with it.
+    grid_.InsertRow(1, {std::to_string(Count() + 1), fileName, "0", kBoothMark});
+    Changed(GridChange::Insert(1));
+    EmptySpareRow();
 }
 
 std::optional<int> PhotoList::ChooseRow(const std::string& libraryFolder, Need need) const {
@@ -188,19 +189,13 @@ std::optional<PhotoList::Taken> PhotoList::TakeNext(const std::string& libraryFo
                 grid_.Cell(kBooth, 1) == kBoothMark};
 
     // Row 1 is counted and moves to the end, whichever row was shown.
-    StringGrid::Row first = grid_.GetRow(1);
-    first[kUses] = std::to_string(UsesOf(first[kUses]) + 1);
     const int count = Count();
-    for (int row = 1; row < count; ++row) {
-        for (int column = 0; column < StringGrid::ColumnCount; ++column) {
-            grid_.SetCell(column, row, grid_.Cell(column, row + 1));
-        }
-    }
-    for (int column = 0; column < StringGrid::ColumnCount; ++column) {
-        grid_.SetCell(column, count, first[column]);
-        grid_.SetCell(column, count + 1, "");
-    }
-    Changed();
+    const std::string uses = std::to_string(UsesOf(grid_.Cell(kUses, 1)) + 1);
+    grid_.MoveRow(1, count);
+    Changed(GridChange::Move(1, count));
+    grid_.SetCell(kUses, count, uses);
+    Changed(GridChange::Row(count));
+    EmptySpareRow();
     return taken;
 }
 
@@ -208,7 +203,7 @@ bool PhotoList::CountUse(const std::string& fileName) {
     for (int row = 1; row <= Count(); ++row) {
         if (grid_.Cell(kFile, row) == fileName) {
             grid_.SetCell(kUses, row, std::to_string(UsesOf(grid_.Cell(kUses, row)) + 1));
-            Changed();
+            Changed(GridChange::Row(row));
             return true;
         }
     }

@@ -70,13 +70,16 @@ public:
     // File name of the last entry (the photo just taken); empty list: "".
     std::string LastFile() const;
 
-    // Told after every change of the entries, so the grid on screen follows.
-    std::function<void()> changed;
+    // Told after every change of the entries with the rows it touched, so
+    // the grid on screen follows row by row.
+    std::function<void(const GridChange&)> changed;
 
 private:
     std::optional<int> ChooseRow(const std::string& libraryFolder, Need need) const;
     void AppendRow(const StringGrid::Row& row);
-    void Changed();
+    void Changed(const GridChange& change);
+    // The spare row after the list stays empty.
+    void EmptySpareRow();
 
     StringGrid& grid_;
 };

@@ -38,8 +38,9 @@ void BuildLog(QWidget& page) {
     auto* column = kit::Column(&page, 8);
     auto* log = new QPlainTextEdit(&page);
     log->setObjectName("LogBook");
-    // The log shows the core's record of the run; "Save log" writes exactly
-    // what is shown, so the operator reads it but does not edit it.
+    // The log shows the core's record of the run (its newest lines); "Save
+    // log" writes the whole record, so the operator reads it but does not
+    // edit it.
     log->setReadOnly(true);
     log->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     log->setLineWrapMode(QPlainTextEdit::NoWrap);

@@ -5,6 +5,11 @@
 
 namespace tesselux {
 
+LogBookView::LogBookView(QPlainTextEdit& logBook) : logBook_(&logBook) {
+    // The oldest lines leave the widget as new ones arrive.
+    logBook.setMaximumBlockCount(kShownLines);
+}
+
 void LogBookView::LogCleared() {
     if (logBook_) {
         logBook_->clear();

@@ -11,10 +11,14 @@ class QPlainTextEdit;
 namespace tesselux {
 
 // Shows the event log live in the console's `LogBook`, always scrolled to
-// the newest line.
+// the newest line. The widget keeps the newest kShownLines lines only, so an
+// all-night show does not grow it without end; the event log itself, its
+// file and "Save log" keep every line.
 class LogBookView final : public EventLog::Listener {
 public:
-    explicit LogBookView(QPlainTextEdit& logBook) : logBook_(&logBook) {}
+    static constexpr int kShownLines = 5000;
+
+    explicit LogBookView(QPlainTextEdit& logBook);
 
     void LogCleared() override;
     void LineAppended(const std::string& line) override;

@@ -387,4 +387,74 @@ void QtConsoleView::SetTable(const std::string& control,
     table->viewport()->update();
 }
 
+namespace {
+
+// The table's row for a row of the core's grid (row 0 is the header there),
+// or -1 when `row` names none below `limit`.
+int TableRow(int row, int limit) { return row >= 1 && row - 1 < limit ? row - 1 : -1; }
+
+void WriteRow(QTableWidget& table, int at, const std::vector<std::string>& cells) {
+    for (int column = 0; column < table.columnCount(); ++column) {
+        const QString text = column < static_cast<int>(cells.size())
+                                 ? ToQt(cells[static_cast<std::size_t>(column)])
+                                 : QString();
+        if (QTableWidgetItem* item = table.item(at, column)) {
+            item->setText(text);
+        } else {
+            table.setItem(at, column, new QTableWidgetItem(text));
+        }
+    }
+}
+
+}  // namespace
+
+void QtConsoleView::SetTableRow(const std::string& control, int row,
+                                const std::vector<std::string>& cells) {
+    auto* table = FindAs<QTableWidget>(control, "table");
+    if (table == nullptr) {
+        return;
+    }
+    const int at = TableRow(row, table->rowCount());
+    if (at >= 0) {
+        WriteRow(*table, at, cells);
+    }
+}
+
+void QtConsoleView::InsertTableRow(const std::string& control, int row,
+                                   const std::vector<std::string>& cells) {
+    auto* table = FindAs<QTableWidget>(control, "table");
+    if (table == nullptr) {
+        return;
+    }
+    const int at = TableRow(row, table->rowCount() + 1);
+    if (at >= 0) {
+        table->insertRow(at);
+        WriteRow(*table, at, cells);
+    }
+}
+
+void QtConsoleView::MoveTableRow(const std::string& control, int from, int to) {
+    auto* table = FindAs<QTableWidget>(control, "table");
+    if (table == nullptr) {
+        return;
+    }
+    const int source = TableRow(from, table->rowCount());
+    const int target = TableRow(to, table->rowCount());
+    if (source < 0 || target < 0 || source == target) {
+        return;
+    }
+    // The row's items travel with it: nothing else of the table is written.
+    std::vector<QTableWidgetItem*> items;
+    for (int column = 0; column < table->columnCount(); ++column) {
+        items.push_back(table->takeItem(source, column));
+    }
+    table->removeRow(source);
+    table->insertRow(target);
+    for (int column = 0; column < table->columnCount(); ++column) {
+        if (QTableWidgetItem* item = items[static_cast<std::size_t>(column)]) {
+            table->setItem(target, column, item);
+        }
+    }
+}
+
 }  // namespace tesselux

@@ -47,6 +47,11 @@ public:
                       int checked) override;
     void SetTable(const std::string& control, const std::vector<std::vector<std::string>>& rows,
                   const std::vector<int>& widths) override;
+    void SetTableRow(const std::string& control, int row,
+                     const std::vector<std::string>& cells) override;
+    void InsertTableRow(const std::string& control, int row,
+                        const std::vector<std::string>& cells) override;
+    void MoveTableRow(const std::string& control, int from, int to) override;
 
     // Told when the operator picks an entry of a radio menu (0-based).
     std::function<void(const std::string& menu, int entry)> menuChosen;

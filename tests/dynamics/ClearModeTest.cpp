@@ -209,7 +209,14 @@ TEST_F(ClearModeTest, BlocksOfTwoOnATenBySevenGridRebuildEachBlockFromItsOwnTile
                 << "cell " << column << "," << row << ": " << CellMean(column, row);
         }
     }
-    EXPECT_TRUE(Logged("Original size 3: 32x24"));
+    // One line per block, not one per tile.
+    const auto& lines = console.log().Lines();
+    EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
+                            [](const std::string& line) {
+                                return line.find("Original size 3:") != std::string::npos;
+                            }),
+              21);
+    EXPECT_TRUE(Logged("Original size 3: 4 tiles, 32x24"));
     // The next block was drawn together ahead of its placement.
     EXPECT_GE(controller.animation().BlocksAhead().Hits(), 19);
 }

@@ -79,6 +79,30 @@ TEST_F(LifecycleTest, FreshWorkspaceStartsWithDefaultsAndAStartedLog) {
     EXPECT_FALSE(app.Terminated());
 }
 
+// The log of each start is kept in the workspace's "Logs" folder, line for
+// line as shown; a folder that cannot be made costs the file, not the start.
+TEST_F(LifecycleTest, StartKeepsTheLogInAFileOfTheWorkspace) {
+    const std::string workspace = root / "ws";
+    Build(workspace);
+    ASSERT_TRUE(lifecycle->FormCreate());
+    const std::string path = console->log().File().Path();
+    EXPECT_EQ(std::filesystem::path(path).parent_path(), workspace + "/Logs");
+    std::string expected;
+    for (const auto& line : console->log().Lines()) {
+        expected += line + "\r\n";
+    }
+    EXPECT_EQ(testing::ReadFile(path), expected);
+
+    const std::string blocked = root / "blocked";
+    root.Write("blocked/Logs", "a file where the folder should be");
+    Build(blocked);
+    ASSERT_TRUE(lifecycle->FormCreate());
+    const auto& lines = console->log().Lines();
+    EXPECT_NE(lines[0].find(" - Date: "), std::string::npos);
+    EXPECT_NE(lines[1].find("Warning: the event log file could not be opened"), std::string::npos);
+    EXPECT_TRUE(LogHas(" - Application started"));
+}
+
 TEST_F(LifecycleTest, StartUpFillsTheSourceListsAndLoadsTheCurrentPicture) {
     const std::string picture = root.Write("pictures/only.png");
     cv::imwrite(picture, cv::Mat(30, 40, CV_8UC3, cv::Scalar(10, 20, 30)));

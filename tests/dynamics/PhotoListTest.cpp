@@ -1,10 +1,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <set>
 
 #include "common/Clock.h"
 #include "common/Random.h"
+#include "common/fakes/RecordingConsoleView.h"
+#include "config/Records.h"
 #include "config/StringGrid.h"
 #include "dynamics/PhotoList.h"
 #include "support/TempFolder.h"
@@ -22,7 +25,7 @@ protected:
     int changes = 0;
 
     void SetUp() override {
-        list.changed = [this] { ++changes; };
+        list.changed = [this](const GridChange&) { ++changes; };
     }
 
     static std::vector<std::string> LibraryFiles(int count, const std::string& prefix = "lib") {
@@ -180,6 +183,54 @@ TEST_F(PhotoListTest, CountUseFindsTheFirstRowOfTheTile) {
     EXPECT_EQ(grid.Cell(2, 3), "0");
     EXPECT_FALSE(list.CountUse("z.jpg"));
     EXPECT_EQ(Names(), (std::vector<std::string>{"a.jpg", "b.jpg", "b.jpg"}));
+}
+
+// The table on screen follows every change row by row: at 5000 entries an
+// add, a take or a count writes one or two rows, never the whole list, and
+// the table always shows exactly the grid.
+TEST_F(PhotoListTest, TheTableOnScreenFollowsOnlyTheRowsThatChanged) {
+    RecordingConsoleView view;
+    list.changed = [&](const GridChange& change) { ShowPhotoGridChange(grid, change, view); };
+    const auto tableShowsGrid = [&] {
+        const auto& table = view.Table("StringGrid");
+        if (static_cast<int>(table.size()) != grid.RowCount()) {
+            return false;
+        }
+        for (int row = 0; row < grid.RowCount(); ++row) {
+            const auto& cells = grid.GetRow(row);
+            if (table[static_cast<std::size_t>(row)] !=
+                std::vector<std::string>(cells.begin(), cells.end())) {
+                return false;
+            }
+        }
+        return true;
+    };
+
+    list.LibraryMeasured(5000);
+    list.Fill(LibraryFiles(5000), random, clock);
+    ASSERT_TRUE(tableShowsGrid());
+    library.Write(grid.Cell(1, 1));
+    library.Write("guest.jpg");
+
+    struct Step {
+        const char* name;
+        std::function<void()> run;
+    };
+    const std::vector<Step> steps = {
+        {"a booth photo added", [&] { list.AddBoothPhoto("guest.jpg"); }},
+        {"a photo taken", [&] { list.TakeNext(library.path(), PhotoList::Need::BoothOnly); }},
+        {"a tile counted", [&] { list.CountUse(grid.Cell(1, 4000)); }},
+        {"row 1 taken", [&] { list.TakeNext(library.path(), PhotoList::Need::AnyStyle); }},
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.name);
+        const long before = view.TableCellsWritten("StringGrid");
+        step.run();
+        EXPECT_LE(view.TableCellsWritten("StringGrid") - before, 2 * StringGrid::ColumnCount);
+        EXPECT_TRUE(tableShowsGrid());
+    }
+    EXPECT_EQ(grid.Cell(1, 5000), "guest.jpg");
+    EXPECT_EQ(grid.Cell(2, 5000), "1");
 }
 
 }  // namespace

@@ -2,6 +2,8 @@
 #include <QPlainTextEdit>
 #include <QScrollBar>
 #include <QTest>
+#include <QTextBlock>
+#include <QTextDocument>
 
 #include "UiTests.h"
 #include "common/Clock.h"
@@ -27,6 +29,25 @@ private slots:
                  QString::fromStdString(log.Lines()[0] + "\n" + log.Lines()[1]));
         log.Clear();
         QCOMPARE(logBook.toPlainText(), QString());
+    }
+
+    // An all-night show: the widget keeps the newest lines only, the log
+    // keeps every line for "Save log".
+    void keepsTheNewestLinesOnly() {
+        QPlainTextEdit logBook;
+        LogBookView view(logBook);
+        VirtualClock clock;
+        EventLog log(clock);
+        log.SetListener(&view);
+        const int lines = LogBookView::kShownLines + 100;
+        for (int i = 0; i < lines; ++i) {
+            log.LogEvent("line " + std::to_string(i));
+        }
+        QCOMPARE(logBook.blockCount(), LogBookView::kShownLines);
+        QCOMPARE(logBook.document()->firstBlock().text(), QString::fromStdString(log.Lines()[100]));
+        QCOMPARE(logBook.document()->lastBlock().text(),
+                 QString::fromStdString(log.Lines().back()));
+        QCOMPARE(static_cast<int>(log.Lines().size()), lines);
     }
 
     void followsTheNewestLineEvenAfterScrollingBack() {

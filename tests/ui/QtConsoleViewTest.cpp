@@ -10,6 +10,7 @@
 #include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTabWidget>
+#include <QTableWidget>
 #include <QTest>
 
 #include "UiTests.h"
@@ -228,6 +229,50 @@ private slots:
         QCOMPARE(form_->findChild<QComboBox*>("FlyBox")->currentText(), QStringLiteral("Random"));
         QCOMPARE(form_->findChild<QComboBox*>("DynamicBox")->count(), 64);
         QCOMPARE(form_->Status().Panel(4)->text(), QStringLiteral("Speed 0 fps"));
+    }
+
+    // The photo list's table: rows changed one at a time keep the others
+    // untouched, and a row that names none is ignored.
+    void tableRowsChangeOneAtATime() {
+        auto* grid = form_->findChild<QTableWidget*>("StringGrid");
+        QVERIFY(grid != nullptr);
+        view_->SetTable("StringGrid",
+                        {{" No.", " Image", " Freq.", " Booth"},
+                         {"1", "a.jpg", "0", ""},
+                         {"2", "b.jpg", "0", "x"},
+                         {"3", "c.jpg", "0", ""},
+                         {"", "", "", ""}},
+                        {64, 316, 64, 64});
+        const auto rows = [grid] {
+            QStringList names;
+            for (int row = 0; row < grid->rowCount(); ++row) {
+                QStringList cells;
+                for (int column = 0; column < grid->columnCount(); ++column) {
+                    const QTableWidgetItem* item = grid->item(row, column);
+                    cells << (item != nullptr ? item->text() : QString());
+                }
+                names << cells.join(',');
+            }
+            return names.join(' ');
+        };
+        const QTableWidgetItem* untouched = grid->item(1, 1);
+
+        view_->InsertTableRow("StringGrid", 1, {"4", "guest.jpg", "0", "x"});
+        QCOMPARE(rows(), QStringLiteral("4,guest.jpg,0,x 1,a.jpg,0, 2,b.jpg,0,x 3,c.jpg,0, ,,,"));
+        view_->MoveTableRow("StringGrid", 1, 4);
+        view_->SetTableRow("StringGrid", 4, {"4", "guest.jpg", "1", "x"});
+        QCOMPARE(rows(), QStringLiteral("1,a.jpg,0, 2,b.jpg,0,x 3,c.jpg,0, 4,guest.jpg,1,x ,,,"));
+        view_->MoveTableRow("StringGrid", 3, 1);
+        QCOMPARE(rows(), QStringLiteral("3,c.jpg,0, 1,a.jpg,0, 2,b.jpg,0,x 4,guest.jpg,1,x ,,,"));
+        // A row that did not change keeps its items (b.jpg, now row 3).
+        QCOMPARE(grid->item(2, 1), untouched);
+
+        view_->SetTableRow("StringGrid", 6, {"x"});
+        view_->InsertTableRow("StringGrid", 7, {"x"});
+        view_->MoveTableRow("StringGrid", 0, 2);
+        QCOMPARE(grid->rowCount(), 5);
+        view_->InsertTableRow("StringGrid", 6, {"5", "last.jpg", "0", ""});
+        QCOMPARE(grid->item(5, 1)->text(), QStringLiteral("last.jpg"));
     }
 
 private:

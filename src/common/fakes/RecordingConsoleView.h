@@ -79,6 +79,39 @@ public:
                   const std::vector<int>& widths) override {
         tables_[control] = rows;
         tableWidths_[control] = widths;
+        for (const auto& row : rows) {
+            cellsWritten_[control] += static_cast<long>(row.size());
+        }
+    }
+    void SetTableRow(const std::string& control, int row,
+                     const std::vector<std::string>& cells) override {
+        auto& rows = tables_[control];
+        if (row >= 1 && row < static_cast<int>(rows.size())) {
+            rows[static_cast<std::size_t>(row)] = cells;
+            cellsWritten_[control] += static_cast<long>(cells.size());
+        }
+    }
+    void InsertTableRow(const std::string& control, int row,
+                        const std::vector<std::string>& cells) override {
+        auto& rows = tables_[control];
+        if (row >= 1 && row <= static_cast<int>(rows.size())) {
+            rows.insert(rows.begin() + row, cells);
+            cellsWritten_[control] += static_cast<long>(cells.size());
+        }
+    }
+    void MoveTableRow(const std::string& control, int from, int to) override {
+        auto& rows = tables_[control];
+        const int count = static_cast<int>(rows.size());
+        if (from >= 1 && to >= 1 && from < count && to < count && from != to) {
+            auto moved = std::move(rows[static_cast<std::size_t>(from)]);
+            rows.erase(rows.begin() + from);
+            rows.insert(rows.begin() + to, std::move(moved));
+        }
+    }
+    // How many cells the core has written into a table so far.
+    long TableCellsWritten(const std::string& control) const {
+        const auto it = cellsWritten_.find(control);
+        return it == cellsWritten_.end() ? 0 : it->second;
     }
     const std::vector<std::vector<std::string>>& Table(const std::string& control) {
         return tables_[control];
@@ -110,6 +143,7 @@ private:
     std::map<int, std::string> status_;
     std::map<std::string, std::vector<std::vector<std::string>>> tables_;
     std::map<std::string, std::vector<int>> tableWidths_;
+    std::map<std::string, long> cellsWritten_;
     std::map<int, int> statusWidths_;
     std::vector<std::string> shownPages_;
     std::string caption_;
