@@ -18,18 +18,31 @@ QtBackgroundWork::~QtBackgroundWork() {
 
 void QtBackgroundWork::Run(std::function<void()> work, std::function<void()> done) {
     QObject* guard = guard_.get();
-    pool_.start([guard, work = std::move(work), done = std::move(done)]() mutable {
-        work();
-        if (done) {
-            // The guard outlives every running job (the destructor waits for
-            // them), so it is still there to receive the call.
-            QMetaObject::invokeMethod(guard, std::move(done), Qt::QueuedConnection);
+    pool_.start([this, guard, work = std::move(work), done = std::move(done)]() mutable {
+        // A failure is caught here, on the worker, and told with the answer.
+        Failure failure = Attempt(kJobName, work);
+        if (!done && !failure.Happened()) {
+            return;
         }
+        // The guard outlives every running job (the destructor waits for
+        // them), so it is still there to receive the call; and this object
+        // with it, since every call still queued dies with the guard.
+        QMetaObject::invokeMethod(
+            guard,
+            [this, failure = std::move(failure), done = std::move(done)] {
+                Tell(failure);
+                if (done) {
+                    Tell(Attempt(kJobName, done));
+                }
+            },
+            Qt::QueuedConnection);
     });
 }
 
 void QtBackgroundWork::Post(std::function<void()> task) {
-    QMetaObject::invokeMethod(guard_.get(), std::move(task), Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        guard_.get(), [this, task = std::move(task)] { Tell(Attempt(kJobName, task)); },
+        Qt::QueuedConnection);
 }
 
 bool QtBackgroundWork::WaitForWork(int timeoutMs) { return pool_.waitForDone(timeoutMs); }
