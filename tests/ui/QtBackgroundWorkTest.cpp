@@ -1,5 +1,6 @@
 // Background work: the work leaves the interface thread, `done` comes back to
 // it, and nothing comes back once the work object is gone.
+#include <algorithm>
 #include <atomic>
 #include <memory>
 #include <stdexcept>
@@ -64,10 +65,12 @@ private slots:
         QTRY_COMPARE(after, 1);
         QVERIFY(answered);
         QCOMPARE(toldOn, QThread::currentThread());
-        QCOMPARE(told, (std::vector<std::string>{"Warning: booth photo copy: disk gone",
-                                                 "Warning: background job: unknown failure",
+        // A post is queued at once, ahead of answers whose work still runs.
+        std::sort(told.begin(), told.end());
+        QCOMPARE(told, (std::vector<std::string>{"Warning: background job: late",
                                                  "Warning: background job: no list",
-                                                 "Warning: background job: late"}));
+                                                 "Warning: background job: unknown failure",
+                                                 "Warning: booth photo copy: disk gone"}));
     }
 
     void aLateDoneAfterShutdownDoesNothing() {
