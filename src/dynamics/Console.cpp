@@ -21,6 +21,8 @@ Console::Console(Ports ports, KnownFolders known)
       sourceLists_(values_, selection_, texts_, ports.view, ports.dialogs, bitmaps_, folders_),
       folderChoice_(values_, folders_, texts_, ports.view, ports.dialogs, log_),
       pictureLoader_(*this) {
+    // A timer handler that fails is told in the event log; the show goes on.
+    ports.timers.SetFailureSink([this](const std::string& line) { log_.LogEvent(line); });
     DefineCycleTimers();
     WireLabelHandlers();
     WireSourceLists();

@@ -36,6 +36,8 @@ DynamicsController::DynamicsController(Console& console, MosaicInitiator& initia
       intake_(std::make_unique<PhotoIntake>(console, *photoList_, work)),
       animation_(std::make_unique<FlyAnimation>(console, initiator.mosaic(), display, *photoList_,
                                                 work, ProgramRandom())) {
+    // A failing job is told in the event log; the show goes on.
+    work.SetFailureSink([&log = console.log()](const std::string& line) { log.LogEvent(line); });
     DefineTimers();
     WireControls();
 }
@@ -44,7 +46,7 @@ DynamicsController::~DynamicsController() = default;
 
 void DynamicsController::DefineTimers() {
     Timers& timers = console_.ports().timers;
-    const std::pair<const char*, void (DynamicsController::*)()> handlers[] = {
+    const std::pair<const char*, void (DynamicsController::*)()> phases[] = {
         {"BlendTimer", &DynamicsController::BlendTimerTimer},
         {"ShowTimer", &DynamicsController::ShowTimerActive},
         {"FlyTimer", &DynamicsController::FlyCellIn},
@@ -52,14 +54,70 @@ void DynamicsController::DefineTimers() {
         {"FlyTimerOut", &DynamicsController::FlyCellOut},
         {"ShowTimerOut", &DynamicsController::ShowTimerActiveOut},
         {"BlendTimerOut", &DynamicsController::BlendTimerTimerOut},
-        {"fpsTimer", &DynamicsController::FpsTimerTimer},
-        {"ComTimer", &DynamicsController::ComTimerTimer},
     };
-    for (const auto& [name, handler] : handlers) {
-        timers.Define(name, timers.Interval(name), [this, handler] { (this->*handler)(); });
+    // The timers tell a failing handler in the log. A phase handler that
+    // fails half-way leaves its placement with no phase to end it, and
+    // PlacementBusy set: the placement is given up and the cycle goes on.
+    for (const auto& [name, handler] : phases) {
+        timers.Define(name, timers.Interval(name), [this, handler] {
+            try {
+                (this->*handler)();
+            } catch (...) {
+                AbandonPlacement();
+                throw;
+            }
+        });
     }
-    timers.Define("NewTimer", timers.Interval("NewTimer"), [this] { intake_->CheckForNewImage(); });
-    timers.Define("WaitTimer", timers.Interval("WaitTimer"), [this] { intake_->WaitTimerTimer(); });
+    timers.Define("fpsTimer", timers.Interval("fpsTimer"), [this] { FpsTimerTimer(); });
+    timers.Define("ComTimer", timers.Interval("ComTimer"), [this] { ComTimerTimer(); });
+    // The intake's two timers hand over to each other: one that fails
+    // half-way may leave neither running, and no booth photo would come in
+    // again. The poll then runs on, and resumes a take-in that was due.
+    const auto keepPolling = [this](void (PhotoIntake::*handler)()) {
+        return [this, handler] {
+            try {
+                (intake_.get()->*handler)();
+            } catch (...) {
+                Timers& t = console_.ports().timers;
+                if (!t.IsEnabled("NewTimer") && !t.IsEnabled("WaitTimer")) {
+                    t.Start("NewTimer");
+                }
+                throw;
+            }
+        };
+    };
+    timers.Define("NewTimer", timers.Interval("NewTimer"),
+                  keepPolling(&PhotoIntake::CheckForNewImage));
+    timers.Define("WaitTimer", timers.Interval("WaitTimer"),
+                  keepPolling(&PhotoIntake::WaitTimerTimer));
+}
+
+void DynamicsController::AbandonPlacement() {
+    Timers& timers = console_.ports().timers;
+    for (const char* timer : {"BlendTimer", "ShowTimer", "FlyTimer", "FlyTimerOut", "ShowTimerOut",
+                              "BlendTimerOut", "SleepTimer", "fpsTimer"}) {
+        timers.Stop(timer);
+    }
+    animation_->HideLayer();
+    console_.dynamics().PlacementBusy = false;
+    RestOrStop();
+}
+
+void DynamicsController::FlightsStopped() {
+    // A source was loaded during a flight, which stops the flight timers.
+    // The placement still ends: a photo lands in its cell at once, a tile
+    // flying out is taken away; otherwise PlacementBusy would stay set and
+    // refuse every later start.
+    if (phase_ == Phase::Flight) {
+        animation_->LandNow();
+    } else if (phase_ == Phase::FlightOut) {
+        animation_->HideLayer();
+    } else {
+        return;
+    }
+    console_.ports().timers.Stop("fpsTimer");
+    console_.dynamics().PlacementBusy = false;
+    RestOrStop();
 }
 
 void DynamicsController::WireControls() {
@@ -88,6 +146,7 @@ void DynamicsController::WireControls() {
         animation_->PrepareNextPhoto();
     };
     initiator_.mosaicShown = [this] { animation_->ShowNewMosaicCount(); };
+    c.pictureLoader().flightsStopped = [this] { FlightsStopped(); };
     // Writing the settings puts the flight direction back to the check box's.
     c.settings().written = [this] { console_.dynamics().ReverseFlight = console_.values().Flag("CBInvert"); };
 }
@@ -448,7 +507,7 @@ void DynamicsController::MakeNewMosaic() {
         // swapped in.
         started = initiator_.BuildInBackground([this](bool built) {
             if (!built) {
-                console_.dynamics().AutoRestart = false;
+                NewMosaicEnded(false);
                 return;
             }
             // In clear mode the new mosaic starts empty at once (in the same
@@ -458,22 +517,33 @@ void DynamicsController::MakeNewMosaic() {
             animation_->PrepareNextRebuild();
             // The first photo is prepared at the new mosaic's sizes on a
             // worker too, so its fade-in starts without a pause.
-            animation_->PrepareNextPhoto([this] {
-                // A reset meanwhile has cleared AutoRestart, or the operator
-                // has stopped (or restarted) the show: the new mosaic stays
-                // as it is.
-                DynamicsState& state = console_.dynamics();
-                if (state.AutoRestart && state.DynamicsRunning && phase_ == Phase::Idle) {
-                    AutoStartNewMosaic();
-                }
-                state.AutoRestart = false;
-            });
+            animation_->PrepareNextPhoto([this] { NewMosaicEnded(true); });
         });
     } catch (const std::exception& error) {
         c.log().LogEvent(std::string("Warning: no new mosaic: ") + error.what());
     }
     if (!started) {
-        c.dynamics().AutoRestart = false;
+        NewMosaicEnded(false);
+    }
+}
+
+void DynamicsController::NewMosaicEnded(bool built) {
+    DynamicsState& state = console_.dynamics();
+    if (!state.AutoRestart) {
+        return;  // a reset meanwhile: the dynamics stay stopped
+    }
+    state.AutoRestart = false;
+    if (!built) {
+        // An unattended show must not freeze on a source that gives no
+        // mosaic: the old one stays, and the cycle goes on with it.
+        console_.log().LogEvent("Warning: the show goes on with the old mosaic");
+    }
+    if (state.DynamicsRunning && phase_ == Phase::Idle) {
+        AutoStartNewMosaic();
+    } else {
+        // Stopped (or started again) meanwhile: the interlude has had its
+        // turn, so the next rest does not make another new mosaic.
+        state.InterludeDue = false;
     }
 }
 

@@ -101,6 +101,13 @@ private:
     void ComTimerTimer();
     void FpsTimerTimer();
     void PlacementEnded();
+    // A phase handler failed: its placement ends here, and the cycle rests
+    // or stops as after a landing.
+    void AbandonPlacement();
+    // The fly timers were stopped by a source load.
+    void FlightsStopped();
+    // The new-mosaic build is over, with a new mosaic or without one.
+    void NewMosaicEnded(bool built);
 
     Console& console_;
     MosaicInitiator& initiator_;

@@ -135,6 +135,12 @@ void FlyAnimation::ClearLayer() {
     ShowLayer();
 }
 
+void FlyAnimation::HideLayer() {
+    layer_.visible = false;
+    SetAlpha(0);
+    ShowLayer();
+}
+
 void FlyAnimation::ChoosePath(bool drawWobble) {
     const int box = console_.values().Integer("FlyBox");
     const int kind = box >= 0 && box < kRandomPath ? box : random_.Random(3);
@@ -262,9 +268,7 @@ bool FlyAnimation::FlightFrame(std::int64_t elapsedMs) {
 }
 
 void FlyAnimation::Land() {
-    layer_.visible = false;
-    SetAlpha(0);
-    ShowLayer();
+    HideLayer();
     if (!landingCount_.empty()) {
         console_.ports().view.SetText("ReplaceLbl", landingCount_);
     }
@@ -410,11 +414,22 @@ void FlyAnimation::PrepareNextFlyOut() {
     flyOutAhead_ = ahead;
     work_.Run(
         [ahead] {
-            FlyOutPixels pixels = PrepareFlyOutTile(ahead->tile, ahead->settings);
-            const std::lock_guard lock(ahead->mutex);
-            ahead->pixels = std::move(pixels);
-            ahead->done = true;
-            ahead->ready.notify_all();
+            FlyOutPixels pixels;
+            // Done even when preparing fails, so a fly-out that waits for
+            // it goes on (without the tile) instead of waiting for ever.
+            const auto finish = [&] {
+                const std::lock_guard lock(ahead->mutex);
+                ahead->pixels = std::move(pixels);
+                ahead->done = true;
+                ahead->ready.notify_all();
+            };
+            try {
+                pixels = PrepareFlyOutTile(ahead->tile, ahead->settings);
+            } catch (...) {
+                finish();
+                throw;
+            }
+            finish();
         },
         {});
 }

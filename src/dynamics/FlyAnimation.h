@@ -95,6 +95,10 @@ public:
     // Hides the photo layer at full transparency with an opaque black
     // bitmap ("Reset dynamic mode").
     void ClearLayer();
+    // Ends a flight at once: the photo or block lands in its cell.
+    void LandNow() { Land(); }
+    // Hides the photo layer; what it showed is given up.
+    void HideLayer();
 
     // Starts preparing the photo the next fly-in will take; `ready`, when
     // set, runs on the interface thread once it is prepared (at once when

@@ -450,13 +450,50 @@ bool MosaicInitiator::AnalyzeAndInitiate(Sender sender) {
     return built;
 }
 
+void MosaicInitiator::SetBuildWork(BackgroundWork* work) {
+    buildWork_ = work;
+    if (work) {
+        work->SetFailureSink(
+            [&log = console_.log()](const std::string& line) { log.LogEvent(line); });
+    }
+}
+
+MosaicInitiator::SourceInUse MosaicInitiator::KeepSource() const {
+    const WorkingBitmaps& bitmaps = console_.bitmaps();
+    return {console_.sourcePicturePath(), bitmaps};
+}
+
+void MosaicInitiator::PutBack(const SourceInUse& kept) {
+    // The engine replaces these bitmaps rather than drawing into them, so
+    // the kept ones are still as they were.
+    WorkingBitmaps& bitmaps = console_.bitmaps();
+    for (cv::Mat WorkingBitmaps::*bitmap :
+         {&WorkingBitmaps::SourceBitmap, &WorkingBitmaps::SourceMask,
+          &WorkingBitmaps::BlurredSource, &WorkingBitmaps::GrayMap, &WorkingBitmaps::FramedPhoto,
+          &WorkingBitmaps::InitialMosaic}) {
+        bitmaps.*bitmap = kept.bitmaps.*bitmap;
+    }
+    console_.sourcePicturePath() = kept.path;
+    if (!kept.path.empty()) {
+        console_.ports().view.SetPicture(
+            "SourceImg", kept.path,
+            console_.values().Flag("CBForceGray") ? PictureTone::Gray : PictureTone::Colour);
+    }
+}
+
 bool MosaicInitiator::BuildInBackground(std::function<void(bool built)> done) {
     if (building_) {
         return false;
     }
+    // A source that gives no mosaic leaves the old mosaic on show, and the
+    // old source with it: the two stay a pair.
+    SourceInUse kept = KeepSource();
     if (!buildWork_) {
         console_.pictureLoader().LoadPicture();
         const bool built = AnalyzeAndInitiate(Sender::MainWindow);
+        if (!built) {
+            PutBack(kept);
+        }
         if (done) {
             done(built);
         }
@@ -468,19 +505,27 @@ bool MosaicInitiator::BuildInBackground(std::function<void(bool built)> done) {
     }
     job->sourcePath = console_.pictureLoader().BeginLoad();
     auto reporter = std::make_shared<PostingReporter>(console_, *buildWork_);
-    buildWork_->Run([job, reporter] { job->Run(*reporter); },
-                    [this, job, done = std::move(done)]() mutable {
-                        const bool built = Apply(*job, Sender::MainWindow);
-                        // Freeing the replaced mosaic and bitmaps takes longer
-                        // than a frame: the worker does it.
-                        buildWork_->Run(
-                            [leftovers = std::move(job)]() mutable { leftovers.reset(); }, {});
-                        CleanUp();
-                        building_ = false;
-                        if (done) {
-                            done(built);
-                        }
-                    });
+    buildWork_->RunNamed(
+        "new mosaic", [job, reporter] { job->Run(*reporter); },
+        [this, job, kept, done = std::move(done)]() mutable {
+            const bool built = Apply(*job, Sender::MainWindow);
+            if (!built) {
+                PutBack(kept);
+            }
+            // Freeing the replaced mosaic and bitmaps takes longer than a
+            // frame: the worker does it (the kept ones too).
+            buildWork_->Run(
+                [leftovers = std::move(job), old = std::move(kept)]() mutable {
+                    leftovers.reset();
+                    old = {};
+                },
+                {});
+            CleanUp();
+            building_ = false;
+            if (done) {
+                done(built);
+            }
+        });
     return true;
 }
 

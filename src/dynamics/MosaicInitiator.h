@@ -49,8 +49,9 @@ public:
     // Drops the measurements and prepared tiles kept across builds, so the
     // next build reads every picture again (for the benchmarks' comparison).
     void ForgetKeptTiles();
-    // The worker for BuildInBackground; none: builds run at once.
-    void SetBuildWork(BackgroundWork* work) { buildWork_ = work; }
+    // The worker for BuildInBackground; none: builds run at once. Its
+    // failures are told in the event log.
+    void SetBuildWork(BackgroundWork* work);
 
     // "Refresh" and "Show true ratio of source and library" on the
     // grayscale page: the gray map and its previews for the loaded source.
@@ -90,6 +91,14 @@ public:
 
 private:
     struct Job;
+    // The source picture and the bitmaps made from it, kept while a new
+    // mosaic is tried.
+    struct SourceInUse {
+        std::string path;
+        WorkingBitmaps bitmaps;
+    };
+    SourceInUse KeepSource() const;
+    void PutBack(const SourceInUse& kept);
     // Starts a build: the buttons, the gauge and the checks that need no
     // library. Null when it cannot start.
     std::unique_ptr<Job> BeginBuild(Sender sender, bool onWorker);

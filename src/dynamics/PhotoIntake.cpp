@@ -45,7 +45,14 @@ void PhotoIntake::RunJob(std::function<void()> work, std::function<void()> done)
             return;
         }
         jobRunning_ = false;
-        done();
+        try {
+            done();
+        } catch (...) {
+            // Half-way through, the intake may be left waiting for a take-in
+            // that no timer times: it goes back to polling.
+            ResumePolling();
+            throw;
+        }
     });
 }
 

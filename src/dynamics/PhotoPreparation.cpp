@@ -265,11 +265,22 @@ void PhotoPrefetch::Request(const std::string& path, const PhotoSettings& settin
     next_ = 1 - next_;
     work_.Run(
         [slot] {
-            PreparedPhoto result = PreparePhoto(slot->path, slot->settings);
-            const std::lock_guard lock(slot->mutex);
-            slot->result = std::move(result);
-            slot->done = true;
-            slot->ready.notify_all();
+            PreparedPhoto result;
+            // Done even when preparing fails, so a placement that waits for
+            // it goes on (without the photo) instead of waiting for ever.
+            const auto finish = [&] {
+                const std::lock_guard lock(slot->mutex);
+                slot->result = std::move(result);
+                slot->done = true;
+                slot->ready.notify_all();
+            };
+            try {
+                result = PreparePhoto(slot->path, slot->settings);
+            } catch (...) {
+                finish();
+                throw;
+            }
+            finish();
         },
         std::move(ready));
 }

@@ -44,6 +44,9 @@ void PictureLoader::FinishLoad(bool loaded, bool hasAlpha, const cv::Mat& bitmap
     }
     c.ports().timers.Stop("FlyTimer");
     c.ports().timers.Stop("FlyTimerOut");
+    if (flightsStopped) {
+        flightsStopped();
+    }
 }
 
 }  // namespace tesselux

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <string>
 
 #include <opencv2/core.hpp>
@@ -25,6 +26,10 @@ public:
     // The decoded picture goes in place when `loaded`, with the transparency
     // choices it allows; the fly timers stop either way.
     void FinishLoad(bool loaded, bool hasAlpha, const cv::Mat& bitmap, const cv::Mat& mask);
+
+    // Told after the fly timers were stopped, so a flight in progress can
+    // end its placement.
+    std::function<void()> flightsStopped;
 
 private:
     Console& console_;

@@ -165,11 +165,22 @@ void RebuildAhead::Request(const RebuildBlockJob& job) {
     slot_ = slot;
     work_.Run(
         [slot] {
-            RebuildPixels pixels = PrepareRebuildBlock(slot->job);
-            const std::lock_guard lock(slot->mutex);
-            slot->pixels = std::move(pixels);
-            slot->done = true;
-            slot->ready.notify_all();
+            RebuildPixels pixels;
+            // Done even when drawing fails, so a placement that waits for it
+            // goes on (with nothing to show) instead of waiting for ever.
+            const auto finish = [&] {
+                const std::lock_guard lock(slot->mutex);
+                slot->pixels = std::move(pixels);
+                slot->done = true;
+                slot->ready.notify_all();
+            };
+            try {
+                pixels = PrepareRebuildBlock(slot->job);
+            } catch (...) {
+                finish();
+                throw;
+            }
+            finish();
         },
         {});
 }

@@ -1,6 +1,7 @@
 #include "ui/QtBackgroundWork.h"
 
 #include <deque>
+#include <memory>
 #include <mutex>
 #include <utility>
 
@@ -90,14 +91,24 @@ QtBackgroundWork::~QtBackgroundWork() {
 
 void QtBackgroundWork::Run(std::function<void()> work, std::function<void()> done) {
     HandOver* handOver = HandOverOf(guard_);
-    handOver->AddJob({std::move(work), std::move(done)});
+    // A failure is caught on the worker and told with the answer, on the
+    // interface thread; the lock of the hand-over orders the two.
+    auto failure = std::make_shared<Failure>();
+    handOver->AddJob({[failure, work = std::move(work)] { *failure = Attempt(kJobName, work); },
+                      [this, failure, done = std::move(done)] {
+                          Tell(*failure);
+                          if (done) {
+                              Tell(Attempt(kJobName, done));
+                          }
+                      }});
     // The guard outlives every running job (the destructor waits for them),
-    // so it is still there to receive the `done`.
+    // so it is still there to receive the `done`; and this object with it,
+    // since every call still queued dies with the guard.
     pool_.start([handOver] { handOver->RunNextJob(); });
 }
 
 void QtBackgroundWork::Post(std::function<void()> task) {
-    HandOverOf(guard_)->AddCall(std::move(task));
+    HandOverOf(guard_)->AddCall([this, task = std::move(task)] { Tell(Attempt(kJobName, task)); });
 }
 
 bool QtBackgroundWork::WaitForWork(int timeoutMs) { return pool_.waitForDone(timeoutMs); }

@@ -40,7 +40,7 @@ void QtTimers::Define(const std::string& name, int intervalMs, Handler handler) 
             }
             // A copy, so that a handler that replaces itself keeps running.
             const Handler run = found->second.handler;
-            run();
+            RunHandler(name, run);
         });
     }
     slot.intervalMs = intervalMs;

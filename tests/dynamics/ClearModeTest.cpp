@@ -309,8 +309,15 @@ TEST_F(ClearModeTest, AFinishedPassMakesTheInterludeDueOnlyWhenTheScenarioSaysSo
         console.values().SetNumber("ComBar", 600);
         controller.StartPlacements();
         RunUntilLanded(4);
-        timers.Advance(1000);
-        EXPECT_EQ(console.dynamics().InterludeDue, force == 1);
+        // Watched tick by tick: the due interlude is soon served (by a new
+        // mosaic, which fails here for want of a source, and the show goes
+        // on), and that clears it.
+        bool due = false;
+        for (int step = 0; step < 100; ++step) {
+            timers.Advance(10);
+            due = due || console.dynamics().InterludeDue;
+        }
+        EXPECT_EQ(due, force == 1);
         console.dynamics().InterludeDue = false;
         console.scenario().ForceInterludeAfterPass = 0;
         controller.StartPlacements();  // stop

@@ -60,6 +60,11 @@ protected:
         ASSERT_EQ(controller.CurrentPhase(), phase);
     }
     int ChangedCells() const { return static_cast<int>(display.changes.size()); }
+    bool LastLogLineEndsWith(const std::string& text) {
+        const std::string& line = console.log().Lines().back();
+        return line.size() >= text.size() &&
+               line.compare(line.size() - text.size(), text.size(), text) == 0;
+    }
 };
 
 TEST_F(DynamicsControllerTest, APlacementFadesInShowsFliesLandsAndRests) {
@@ -246,6 +251,71 @@ TEST_F(DynamicsControllerTest, StoppingDuringTheFlightLandsThePhotoAndRestsNoMor
     EXPECT_FALSE(console.dynamics().PlacementBusy);
     Advance(20000);
     EXPECT_EQ(console.dynamics().PlacementCounter, 1);
+}
+
+// A source chosen while a placement from before a stop still flies: loading
+// it stops the flight timers, and the placement must still end, or "Start
+// Dynamics" would find it busy for good. A photo lands at once; a tile
+// flying out is taken away.
+TEST_F(DynamicsControllerTest, ASourceChosenDuringAFlightAfterAStopLetsTheNextStartWork) {
+    for (const bool flyOut : {false, true}) {
+        SCOPED_TRACE(flyOut ? "fly-out" : "fly-in");
+        std::filesystem::create_directories(root / "sources");
+        cv::imwrite(root / "sources/a.png", cv::Mat(48, 64, CV_8UC3, cv::Scalar(200, 40, 40)));
+        console.values().SetText("SourceFolder", root / "sources");
+        console.sourceLists().SourcesInit();
+        console.values().SetFlag("CBInvert", flyOut);
+        const int changed = ChangedCells();
+        const int placements = console.dynamics().PlacementCounter;
+        Start();
+        RunUntil(flyOut ? Phase::FlightOut : Phase::Flight);
+        Advance(300);
+        controller.StartPlacements();  // stop: the flight goes on
+        console.sourceLists().MultiSourceDblClick(0);
+        EXPECT_FALSE(Running("FlyTimer"));
+        EXPECT_FALSE(Running("FlyTimerOut"));
+        EXPECT_FALSE(console.dynamics().PlacementBusy);
+        EXPECT_EQ(controller.CurrentPhase(), Phase::Idle);
+        EXPECT_FALSE(display.layer.visible && display.layer.alpha > 0);
+        EXPECT_EQ(ChangedCells(), changed + (flyOut ? 0 : 1)) << "the photo landed";
+        EXPECT_EQ(view.Status(2), " Static mode");
+        EXPECT_FALSE(Running("fpsTimer"));
+
+        // The new source needs a new mosaic; then the show starts again.
+        ASSERT_TRUE(initiator.AnalyzeAndInitiate(MosaicInitiator::Sender::InitBtn));
+        ASSERT_TRUE(view.Get("StartBtn").enabled);
+        Start();
+        EXPECT_EQ(console.dynamics().PlacementCounter, placements + 2);
+        EXPECT_EQ(controller.CurrentPhase(), flyOut ? Phase::FlightOut : Phase::FadeIn);
+        RunUntil(Phase::Rest);
+        controller.StartPlacements();  // stop, for the next round
+        RunUntil(Phase::Idle);
+    }
+}
+
+// A timer handler that fails is told in the log, and the show goes on: a
+// rest whose next placement fails half-way (PlacementBusy set, no phase
+// timer running) gives that placement up and rests again.
+TEST_F(DynamicsControllerTest, AFailingPhaseHandlerIsToldAndTheCycleGoesOn) {
+    Start();
+    RunUntil(Phase::Rest);
+    display.failingLayerUpdates = 1;  // the next placement's first update
+    Advance(1'200);                   // the rest ends, its placement fails
+    EXPECT_TRUE(LastLogLineEndsWith("Warning: SleepTimer: the display is gone"));
+    EXPECT_EQ(controller.CurrentPhase(), Phase::Rest) << "given up: a rest follows";
+    EXPECT_FALSE(console.dynamics().PlacementBusy);
+    RunUntil(Phase::FadeIn);
+    RunUntil(Phase::Rest);
+    EXPECT_EQ(ChangedCells(), 2) << "the next photo landed";
+
+    // A failure in the middle of a flight ends that placement too.
+    RunUntil(Phase::Flight);
+    display.failingLayerUpdates = 1;
+    RunUntil(Phase::Rest);
+    EXPECT_TRUE(LastLogLineEndsWith("Warning: FlyTimer: the display is gone"));
+    EXPECT_FALSE(Running("FlyTimer"));
+    EXPECT_FALSE(display.layer.visible);
+    RunUntil(Phase::FadeIn);
 }
 
 TEST_F(DynamicsControllerTest, StoppingDuringARestRunsOneMorePlacement) {

@@ -204,26 +204,81 @@ TEST_F(NewMosaicCycleTest, WithEverySourceUncheckedTheCycleEndsOnTheLastSource) 
     EXPECT_EQ(controller.CurrentPhase(), Phase::FadeIn);
 }
 
-TEST_F(NewMosaicCycleTest, AFailedAnalysisShowsNoMosaicAndDoesNotRestartTheCycle) {
+// A source that gives no mosaic must not freeze an unattended show: the old
+// mosaic stays, with its source, and the cycle goes on with it. Both with
+// the build worker and with the build at once.
+TEST_F(NewMosaicCycleTest, AFailedBuildKeepsTheOldMosaicAndTheCycleGoesOn) {
+    for (const bool onWorker : {true, false}) {
+        SCOPED_TRACE(onWorker ? "on the worker" : "at once");
+        initiator.SetBuildWork(onWorker ? &builds : nullptr);
+        const int shows = display.shows;
+        const cv::Mat oldSource = console.bitmaps().SourceBitmap;
+        const std::string oldPath = console.sourcePicturePath();
+        const int oldRows = MosaicRows();
+        const int warnings = static_cast<int>(dialogs.Texts("warning").size());
+        RunUntilTheRestBeforeTheNewMosaic();
+        // The next source is far too wide for a grid of 16 tiles across.
+        const std::string next = console.sourceLists().SourceFiles()[static_cast<std::size_t>(
+            (console.selection().currentSource + 1) % 3)];
+        const std::string saved = next + ".saved";
+        std::filesystem::copy_file(next, saved);
+        cv::imwrite(next, cv::Mat(2, 640, CV_8UC3, cv::Scalar(10, 10, 10)));
+        EndTheRest();
+        builds.RunJobs();
+        builds.Deliver();
+        builds.RunJobs();
+        std::filesystem::rename(saved, next);
+        EXPECT_EQ(static_cast<int>(dialogs.Texts("warning").size()), warnings + 1)
+            << "the grid problem, told on this thread";
+        EXPECT_TRUE(Logged("Warning: the show goes on with the old mosaic"));
+        EXPECT_EQ(display.shows, shows);
+        EXPECT_EQ(MosaicRows(), oldRows);
+        EXPECT_EQ(console.bitmaps().SourceBitmap.data, oldSource.data) << "the old source stays";
+        EXPECT_EQ(console.sourcePicturePath(), oldPath);
+        EXPECT_EQ(controller.CurrentPhase(), Phase::FadeIn);
+        EXPECT_TRUE(timers.IsEnabled("ComTimer"));
+        EXPECT_FALSE(console.dynamics().InterludeDue);
+        EXPECT_FALSE(console.dynamics().AutoRestart);
+
+        // The next interlude tries the source after the one that failed.
+        const int source = console.selection().currentSource;
+        for (int step = 0; step < 6000 && display.shows == shows; ++step) {
+            Advance(10);
+            builds.RunJobs();
+            builds.Deliver();
+        }
+        EXPECT_EQ(console.selection().currentSource, (source + 1) % 3);
+        EXPECT_EQ(display.shows, shows + 1);
+        controller.StartPlacements();  // stop, for the next round
+        for (int step = 0; step < 1000 && controller.CurrentPhase() != Phase::Idle; ++step) {
+            Advance(10);
+        }
+    }
+}
+
+// A stop while the new mosaic is built: the mosaic is shown, nothing
+// starts, and the interlude has had its turn, so the first rest after the
+// next start begins a placement, not another new mosaic.
+TEST_F(NewMosaicCycleTest, AStopWhileTheNewMosaicIsBuiltClearsTheDueInterlude) {
     initiator.SetBuildWork(&builds);
     const int shows = display.shows;
-    RunUntilTheRestBeforeTheNewMosaic();
-    std::filesystem::create_directories(root / "empty");
-    console.values().SetText("LibraryFolder", root / "empty");
-    std::filesystem::remove(root / "library.dat");
-    EndTheRest();
+    RunIntoTheNewMosaic();
+    controller.StartPlacements();  // stop
     builds.RunJobs();
     builds.Deliver();
-    ASSERT_EQ(dialogs.Texts("warning").size(), 1u) << "the empty library, told on this thread";
-    EXPECT_EQ(display.shows, shows);
-    const int placements = console.dynamics().PlacementCounter;
-    Advance(120'000);
-    EXPECT_EQ(console.dynamics().PlacementCounter, placements);
+    builds.RunJobs();  // the old mosaic freed
+    EXPECT_EQ(display.shows, shows + 1);
     EXPECT_EQ(controller.CurrentPhase(), Phase::Idle);
-    EXPECT_FALSE(timers.IsEnabled("ComTimer"));
+    EXPECT_FALSE(console.dynamics().InterludeDue);
     EXPECT_FALSE(console.dynamics().AutoRestart);
-    EXPECT_TRUE(view.Get("StartBtn").enabled);
-    EXPECT_EQ(view.Status(1), " Ready");
+
+    controller.StartPlacements();  // start
+    for (int step = 0; step < 1000 && controller.CurrentPhase() != Phase::Rest; ++step) {
+        Advance(10);
+    }
+    EndTheRest();
+    EXPECT_EQ(builds.Pending(), 0u) << "no second new mosaic";
+    EXPECT_EQ(controller.CurrentPhase(), Phase::FadeIn);
 }
 
 TEST_F(NewMosaicCycleTest, AResetWhileTheNewMosaicIsBuiltShowsItButStartsNothing) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <stdexcept>
 #include <thread>
 #include <vector>
 
@@ -18,6 +19,10 @@ public:
     void MosaicChanged(const cv::Rect& area) override { changes.push_back(area); }
     void SetBackground(std::uint32_t colour) override { background = colour; }
     void SetPhotoLayer(const PhotoLayer& photo) override {
+        if (failingLayerUpdates > 0) {
+            --failingLayerUpdates;
+            throw std::runtime_error("the display is gone");
+        }
         layer = photo;
         ++layerUpdates;
     }
@@ -30,6 +35,8 @@ public:
     std::uint32_t background = 0xFFFFFFFF;
     PhotoLayer layer;
     int layerUpdates = 0;
+    // This many photo-layer updates fail, as a lost display would.
+    int failingLayerUpdates = 0;
 };
 
 }  // namespace tesselux::testing

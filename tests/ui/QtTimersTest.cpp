@@ -117,6 +117,25 @@ private slots:
         QCOMPARE(ticks, 0);
     }
 
+    // A failing handler is told, and its timer runs on.
+    void aFailingHandlerIsToldAndItsTimerRunsOn() {
+        QtTimers timers;
+        std::vector<std::string> told;
+        timers.SetFailureSink([&](const std::string& line) { told.push_back(line); });
+        int ticks = 0;
+        timers.Define("NewTimer", 2000, [&] {
+            if (++ticks == 1) {
+                throw std::runtime_error("share gone");
+            }
+        });
+        timers.Start("NewTimer");
+        Tick(timers, "NewTimer");
+        QCOMPARE(told, std::vector<std::string>{"Warning: NewTimer: share gone"});
+        QVERIFY(TimerOf(timers, "NewTimer")->isActive());
+        Tick(timers, "NewTimer");
+        QCOMPARE(ticks, 2);
+    }
+
     void unknownNamesAreRefused() {
         QtTimers timers;
         QVERIFY_THROWS_EXCEPTION(std::out_of_range, timers.Start("ComTimer"));

@@ -65,10 +65,11 @@ void VirtualTimers::Advance(std::int64_t ms) {
         clock_.Set(next->second.due);
         next->second.due += next->second.intervalMs;
         fired_.push_back(next->first);
-        // Copy: the handler may redefine or stop its own timer.
+        // Copies: the handler may redefine or stop its own timer.
+        const std::string name = next->first;
         const Handler handler = next->second.handler;
         if (handler) {
-            handler();
+            RunHandler(name, handler);
         }
     }
     clock_.Set(target);
