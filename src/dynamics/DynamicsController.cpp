@@ -12,6 +12,7 @@
 #include "dynamics/MosaicInitiator.h"
 #include "dynamics/PhotoIntake.h"
 #include "dynamics/PhotoList.h"
+#include "dynamics/PhotoQueue.h"
 
 namespace tesselux {
 
@@ -71,7 +72,10 @@ void DynamicsController::WireControls() {
             console_.dynamics().ReverseFlight = console_.values().Flag("CBInvert");
         }
     });
-    photoList_->changed = [this] { ShowPhotoGrid(console_.photoGrid(), console_.ports().view); };
+    photoList_->changed = [this] {
+        ShowPhotoGrid(console_.photoGrid(), console_.ports().view);
+        ShowQueue();
+    };
     initiator_.fillPhotoList = [this] {
         photoList_->Fill(initiator_.library().LibraryFiles, ProgramRandom(), console_.ports().clock);
         // In clear mode the empty picture is put in place and the first block
@@ -367,6 +371,13 @@ void DynamicsController::FpsTimerTimer() {
     c.ports().view.SetStatusText(
         4, c.texts().Text(26) + ": " + std::to_string(c.dynamics().FrameCount) + " fps");
     c.dynamics().FrameCount = 0;
+    ShowQueue();
+}
+
+void DynamicsController::ShowQueue() {
+    Console& c = console_;
+    ShowPhotoQueue(MeasurePhotoQueue(*intake_, *photoList_, c.ports().clock.NowMs()), c.texts(),
+                   c.ports().view);
 }
 
 void DynamicsController::ResetViewer() {

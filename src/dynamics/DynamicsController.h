@@ -96,6 +96,8 @@ private:
     void BlendTimerTimerOut();
     void ComTimerTimer();
     void FpsTimerTimer();
+    // The booth photos waiting, to the status bar and the "Images" tab.
+    void ShowQueue();
     void PlacementEnded();
 
     Console& console_;

@@ -137,7 +137,8 @@ void PhotoList::Fill(const std::vector<std::string>& libraryFiles, RandomGenerat
     Changed();
 }
 
-void PhotoList::AddBoothPhoto(const std::string& fileName) {
+void PhotoList::AddBoothPhoto(const std::string& fileName, TimeStampMs arrived) {
+    waiting_[fileName] = arrived;
     const int count = Count() + 1;
     grid_.SetRowCount(count + 2);
     for (int row = count; row > 1; --row) {
@@ -186,6 +187,7 @@ std::optional<PhotoList::Taken> PhotoList::TakeNext(const std::string& libraryFo
     }
     Taken taken{grid_.Cell(kFile, *chosen), grid_.Cell(kFile, 1),
                 grid_.Cell(kBooth, 1) == kBoothMark};
+    waiting_.erase(taken.photoFile);
 
     // Row 1 is counted and moves to the end, whichever row was shown.
     StringGrid::Row first = grid_.GetRow(1);
@@ -213,6 +215,16 @@ bool PhotoList::CountUse(const std::string& fileName) {
         }
     }
     return false;
+}
+
+std::optional<TimeStampMs> PhotoList::OldestWaitingArrival() const {
+    std::optional<TimeStampMs> oldest;
+    for (const auto& [name, arrived] : waiting_) {
+        if (!oldest || arrived < *oldest) {
+            oldest = arrived;
+        }
+    }
+    return oldest;
 }
 
 std::string PhotoList::LastFile() const {

@@ -171,6 +171,8 @@ void ConsoleApplication::ConnectViewerWindow() {
     // Owned by the console window.
     auto* host = new QtViewerHost(*console_, *viewer_, *mosaicView_);
     viewerWindow_ = std::make_unique<ViewerWindow>(*core_, *host);
+    viewer_->leaveFullScreen = [this] { viewerWindow_->LeaveFullScreen(); };
+    viewer_->toggleFullScreen = [this] { viewerWindow_->ToggleFullScreen(); };
     core_->values().AddListener([this](const std::string& name) {
         if (name == "BackCol") {
             viewerWindow_->BackgroundChanged();

@@ -296,7 +296,9 @@ private slots:
         const int widths[] = {70, 200, 140, 400, 120};
         for (int panel = 0; panel < 5; ++panel) {
             QCOMPARE(form_->Status().Panel(panel)->width(), widths[panel]);
-            QCOMPARE(form_->Status().Panel(panel)->alignment(), Qt::AlignCenter);
+            // Panel 3 puts the photos waiting at its right end, beside the gauge.
+            QCOMPARE(form_->Status().Panel(panel)->alignment(),
+                     panel == 3 ? Qt::AlignRight | Qt::AlignVCenter : Qt::AlignCenter);
         }
         QVERIFY(form_->Status().Panel(5)->width() >= 120);
     }

@@ -312,6 +312,9 @@ public:
     void ShowViewer(const ViewerFrame&) override { visible_ = true; }
     void HideViewer() override { throw std::runtime_error("the window stays"); }
     void ApplyFrame(const ViewerFrame&) override {}
+    void ShowTicks(bool, bool) override {}
+    ViewerSurroundings Surroundings() const override { return {}; }
+    void PlaceViewer(const ScreenRect&) override {}
     void SetButtonPicture(ViewerButtonPicture) override {}
     void SetBackground(std::uint32_t, bool) override {}
     bool SetConsoleOnTop(bool) override { return false; }
