@@ -19,9 +19,22 @@ constexpr char kButton[] = "ShowBtn";
 
 int Clamp(int value, int low, int high) { return std::max(low, std::min(value, high)); }
 
+// Room left around the console's controls: the window system may add a frame
+// a few pixels wide once the window is first shown.
+constexpr int kGap = 8;
+
+ScreenRect Grown(const ScreenRect& r) {
+    return {r.x - kGap, r.y - kGap, r.width + 2 * kGap, r.height + 2 * kGap};
+}
+
 }  // namespace
 
-ScreenRect PlaceViewerClear(const ViewerSurroundings& around) {
+ScreenRect PlaceViewerClear(const ViewerSurroundings& given) {
+    ViewerSurroundings around = given;
+    for (ScreenRect& control : around.keepClear) {
+        control = Grown(control);
+    }
+    around.console = Grown(given.console);
     const ScreenRect& area = around.available;
     const ScreenRect& console = around.console;
     // Every edge that may bound a free region: the screen's and those of the
@@ -62,12 +75,14 @@ ScreenRect PlaceViewerClear(const ViewerSurroundings& around) {
                     if (blocked) {
                         continue;
                     }
-                    const double scale = std::min({1.0, static_cast<double>(room.width) / wanted,
-                                                   static_cast<double>(room.height) / wantedHeight});
+                    const double scale =
+                        std::min({1.0, static_cast<double>(room.width) / wanted,
+                                  static_cast<double>(room.height) / wantedHeight});
                     ScreenRect placed;
                     placed.width = static_cast<int>(std::floor(wanted * scale));
                     placed.height = static_cast<int>(std::floor(wantedHeight * scale));
-                    placed.x = Clamp(centreX - placed.width / 2, room.x, room.right() - placed.width);
+                    placed.x =
+                        Clamp(centreX - placed.width / 2, room.x, room.right() - placed.width);
                     placed.y =
                         Clamp(centreY - placed.height / 2, room.y, room.bottom() - placed.height);
                     const long distance = std::labs(placed.x + placed.width / 2 - centreX) +
@@ -121,10 +136,9 @@ void ViewerWindow::KeepConsoleControlsClear() {
     if (around.screens != 1) {
         return;  // the audience's screen is the operator's choice
     }
-    const bool covers = std::any_of(around.keepClear.begin(), around.keepClear.end(),
-                                    [&around](const ScreenRect& control) {
-                                        return control.Intersects(around.viewer);
-                                    });
+    const bool covers = std::any_of(
+        around.keepClear.begin(), around.keepClear.end(),
+        [&around](const ScreenRect& control) { return control.Intersects(around.viewer); });
     if (covers) {
         host_.PlaceViewer(PlaceViewerClear(around));
     }

@@ -4,14 +4,14 @@
 #include <QAction>
 #include <QActionGroup>
 #include <QCheckBox>
-#include <QMenuBar>
-#include <QStatusBar>
-#include <QTabBar>
-#include <QTabWidget>
 #include <QGuiApplication>
 #include <QLayout>
 #include <QMenu>
+#include <QMenuBar>
 #include <QScreen>
+#include <QStatusBar>
+#include <QTabBar>
+#include <QTabWidget>
 
 #include "ui/ConsoleScale.h"
 #include "ui/Icons.h"
@@ -33,9 +33,7 @@ void Fill(QWidget& widget, const QColor& colour) {
 ScreenRect ToScreenRect(const QRect& r) { return {r.x(), r.y(), r.width(), r.height()}; }
 
 // A widget's place on the desktop.
-QRect OnDesktop(const QWidget& widget) {
-    return {widget.mapToGlobal(QPoint(0, 0)), widget.size()};
-}
+QRect OnDesktop(const QWidget& widget) { return {widget.mapToGlobal(QPoint(0, 0)), widget.size()}; }
 
 }  // namespace
 
@@ -129,9 +127,8 @@ ViewerSurroundings QtViewerHost::Surroundings() const {
     // bar and menus, the left panel with its large buttons and the viewer's
     // boxes, the page tabs and the status bar.
     const QRect client = console_.geometry();
-    around.keepClear.push_back(
-        ToScreenRect(QRect(frame.left(), frame.top(), frame.width(),
-                           std::max(0, client.top() - frame.top()))));
+    around.keepClear.push_back(ToScreenRect(
+        QRect(frame.left(), frame.top(), frame.width(), std::max(0, client.top() - frame.top()))));
     QList<const QWidget*> controls = {console_.menuBar(), console_.statusBar(),
                                       console_.findChild<QWidget*>("LeftPanel")};
     if (auto* pages = console_.findChild<QTabWidget*>("PageControl3")) {
@@ -153,8 +150,8 @@ void QtViewerHost::PlaceViewer(const ScreenRect& frame) {
 void QtViewerHost::SetButtonPicture(ViewerButtonPicture picture) {
     if (auto* button = console_.findChild<QAbstractButton*>("ShowBtn")) {
         SetLargeButtonGlyph(*button, static_cast<int>(picture == ViewerButtonPicture::Attach
-                                                           ? icons::Glyph::kAttach
-                                                           : icons::Glyph::kDetach));
+                                                          ? icons::Glyph::kAttach
+                                                          : icons::Glyph::kDetach));
     }
 }
 

@@ -15,10 +15,10 @@ ViewerSurroundings OneScreen() {
     around.available = {0, 0, 1920, 1040};
     around.console = {388, 150, 1143, 760};
     around.keepClear = {
-        {388, 150, 1143, 46},   // title bar and menus
-        {388, 196, 262, 690},   // left panel with the large buttons
-        {660, 196, 871, 30},    // page tabs
-        {388, 886, 1143, 24},   // status bar
+        {388, 150, 1143, 46},  // title bar and menus
+        {388, 196, 262, 690},  // left panel with the large buttons
+        {660, 196, 871, 30},   // page tabs
+        {388, 886, 1143, 24},  // status bar
     };
     around.viewer = {568, 249, 784, 562};  // centred on the console
     return around;
