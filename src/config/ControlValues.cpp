@@ -111,6 +111,9 @@ const std::vector<ControlDefinition>& ConsoleControlTable() {
         {"Sourceview", K::Flag, 0, 1, 1},
         // Where Tools > "Web update" reads the update document; empty: nowhere.
         {"UpdateAddress", K::Text, 0, 0, 0},
+        // The console's scale in percent, taken at the next start; 0: the
+        // desktop's own.
+        {"ConsoleScale", K::Integer, 0, 200, 0},
     };
     return table;
 }
