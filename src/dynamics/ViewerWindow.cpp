@@ -35,6 +35,10 @@ ScreenRect PlaceViewerClear(const ViewerSurroundings& given) {
         control = Grown(control);
     }
     around.console = Grown(given.console);
+    // The same room from the screen's edges.
+    const ScreenRect& screen = given.available;
+    around.available = {screen.x + kGap, screen.y + kGap, std::max(0, screen.width - 2 * kGap),
+                        std::max(0, screen.height - 2 * kGap)};
     const ScreenRect& area = around.available;
     const ScreenRect& console = around.console;
     // Every edge that may bound a free region: the screen's and those of the
@@ -61,9 +65,10 @@ ScreenRect PlaceViewerClear(const ViewerSurroundings& given) {
     const int centreX = console.x + console.width / 2;
     const int centreY = console.y + console.height / 2;
     ScreenRect best = around.viewer;
-    // Full size first, then clear of the whole console, then larger, then
-    // nearer to the console's centre.
-    std::tuple<bool, bool, double, long> bestScore{false, false, -1.0, 0};
+    // Full size beside the console first, then full size anywhere, then
+    // larger, then clear of the console, then nearer to the console's centre.
+    using Score = std::tuple<bool, bool, double, bool, long>;
+    Score bestScore{false, false, -1.0, false, 0};
     for (std::size_t l = 0; l < xs.size(); ++l) {
         for (std::size_t r = l + 1; r < xs.size(); ++r) {
             for (std::size_t t = 0; t < ys.size(); ++t) {
@@ -87,8 +92,9 @@ ScreenRect PlaceViewerClear(const ViewerSurroundings& given) {
                         Clamp(centreY - placed.height / 2, room.y, room.bottom() - placed.height);
                     const long distance = std::labs(placed.x + placed.width / 2 - centreX) +
                                           std::labs(placed.y + placed.height / 2 - centreY);
-                    const std::tuple<bool, bool, double, long> score{
-                        scale >= 1.0, !placed.Intersects(console), scale, -distance};
+                    const bool full = scale >= 1.0;
+                    const bool beside = !placed.Intersects(console);
+                    const Score score{full && beside, full, scale, beside, -distance};
                     if (score > bestScore) {
                         bestScore = score;
                         best = placed;

@@ -46,8 +46,9 @@ struct ViewerSurroundings {
 
 // Where the viewer window opens on one screen: as large as it is (or as large
 // as the room allows, keeping its proportions) and covering none of the
-// controls to keep clear; beside the console when there is room, otherwise as
-// near to the console's centre as it can be.
+// controls to keep clear; beside the console when there is room at full
+// size, otherwise where it can be largest, as near to the console's centre as
+// it can be.
 ScreenRect PlaceViewerClear(const ViewerSurroundings& around);
 
 // The pictures of the detach button.

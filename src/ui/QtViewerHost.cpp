@@ -125,18 +125,23 @@ ViewerSurroundings QtViewerHost::Surroundings() const {
     around.console = ToScreenRect(frame);
     // What the operator needs while the viewer is up: the console's title
     // bar and menus, the left panel with its large buttons and the viewer's
-    // boxes, the page tabs and the status bar.
+    // boxes, the page tabs, the timing bars and the status bar.
     const QRect client = console_.geometry();
     around.keepClear.push_back(ToScreenRect(
         QRect(frame.left(), frame.top(), frame.width(), std::max(0, client.top() - frame.top()))));
     QList<const QWidget*> controls = {console_.menuBar(), console_.statusBar(),
-                                      console_.findChild<QWidget*>("LeftPanel")};
+                                      console_.findChild<QWidget*>("LeftPanel"),
+                                      console_.findChild<QWidget*>("TimingPanel")};
     if (auto* pages = console_.findChild<QTabWidget*>("PageControl3")) {
         controls.push_back(pages->tabBar());
     }
     for (const QWidget* control : controls) {
         if (control != nullptr && control->isVisible()) {
-            around.keepClear.push_back(ToScreenRect(OnDesktop(*control)));
+            // What scrolls out of the console's view is not in the way.
+            const QRect shown = OnDesktop(*control).intersected(frame);
+            if (!shown.isEmpty()) {
+                around.keepClear.push_back(ToScreenRect(shown));
+            }
         }
     }
     around.viewer = ToScreenRect(viewer_.NormalFrame());

@@ -347,7 +347,7 @@ private slots:
 
     // It opens covering none of the console's controls the operator needs:
     // the menus, the left panel with "Attach Viewer", "Start Dynamics" and
-    // "Show Controls", the page tabs and the status bar.
+    // "Show Controls", the page tabs, the timing bars and the status bar.
     void opensClearOfTheConsolesControls() {
         QCOMPARE(QGuiApplication::screens().size(), 1);
         auto program = StartProgram(*dir_);
@@ -359,15 +359,20 @@ private slots:
         const QRect window = viewer.frameGeometry();
         QVERIFY(QGuiApplication::primaryScreen()->availableGeometry().contains(window));
         for (const char* name : {"ShowBtn", "StartBtn", "MosBtn", "InitBtn", "CBBorder", "CBFull",
-                                 "StatusBar1"}) {
+                                 "StatusBar1", "TimingPanel"}) {
             auto* control = console.findChild<QWidget*>(name);
             QVERIFY2(control != nullptr, name);
             const QRect place(control->mapToGlobal(QPoint(0, 0)), control->size());
             QVERIFY2(!window.intersects(place), name);
         }
-        QVERIFY(!window.intersects(QRect(console.menuBar()->mapToGlobal(QPoint(0, 0)),
-                                         console.menuBar()->size())));
-        QCOMPARE(viewer.size(), QSize(TForm2::kClientWidth, TForm2::kClientHeight));
+        QVERIFY(!window.intersects(
+            QRect(console.menuBar()->mapToGlobal(QPoint(0, 0)), console.menuBar()->size())));
+        // Between the page tabs and the timing bars it may be a little
+        // smaller than it was made, in the same proportions.
+        QVERIFY(viewer.width() <= TForm2::kClientWidth &&
+                viewer.width() >= TForm2::kClientWidth / 2);
+        QVERIFY(qAbs(viewer.width() * TForm2::kClientHeight -
+                     viewer.height() * TForm2::kClientWidth) <= TForm2::kClientWidth);
 
         // Full screen and back by Escape: where it was, still clear.
         FindControl<QCheckBox>(*program, "CBBorder").click();
