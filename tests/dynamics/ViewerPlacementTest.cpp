@@ -2,9 +2,13 @@
 // of "Borderless" and "Full screen" always telling the window's state.
 #include <gtest/gtest.h>
 
+#include <fstream>
+
 #include "dynamics/Console.h"
+#include "dynamics/ScaleSetting.h"
 #include "dynamics/ViewerWindow.h"
 #include "support/FakePorts.h"
+#include "support/TempFolder.h"
 
 namespace tesselux {
 namespace {
@@ -138,6 +142,34 @@ TEST_F(ViewerTicksTest, OneScreenMovesTheWindowOffTheControlsTwoScreensDoNot) {
     ViewerWindow second(console, two);
     second.DetachViewer();
     EXPECT_EQ(two.around.viewer, OneScreen().viewer);
+}
+
+// Admin > "Scale": the choice is stored in the settings file and read back
+// before the next start; "Automatic" and unknown values leave the desktop's.
+TEST_F(ViewerTicksTest, ScaleChoiceIsStoredForTheNextStart) {
+    testing::TempFolder root;
+    console.texts() = InterfaceTexts::BuiltInEnglish();
+    ScaleSetting scale(console);
+    scale.ShowMenu();
+    EXPECT_EQ(view.Get(ScaleSetting::kMenu).items,
+              (std::vector<std::string>{"Automatic", "100 %", "125 %", "150 %"}));
+    EXPECT_EQ(view.Get(ScaleSetting::kMenu).position, 0);
+
+    scale.Choose(3);
+    EXPECT_EQ(console.values().Integer("ConsoleScale"), 150);
+    EXPECT_EQ(view.Get(ScaleSetting::kMenu).position, 3);
+    ASSERT_FALSE(dialogs.ShownDialogs().empty());
+    const std::string file = root / "Tesselux.ini";
+    console.settings().SetMainFile(file);
+    ASSERT_TRUE(console.settings().Write());
+    EXPECT_EQ(ScaleSetting::StoredFactor(file), 1.5);
+
+    scale.Choose(0);
+    ASSERT_TRUE(console.settings().Write());
+    EXPECT_EQ(ScaleSetting::StoredFactor(file), std::nullopt);
+    std::ofstream(root / "odd.ini") << "[Settings]\r\nConsole scale=137\r\n";
+    EXPECT_EQ(ScaleSetting::StoredFactor(root / "odd.ini"), std::nullopt);
+    EXPECT_EQ(ScaleSetting::StoredFactor(root / "missing.ini"), std::nullopt);
 }
 
 }  // namespace
