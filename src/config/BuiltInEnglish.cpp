@@ -298,11 +298,11 @@ const std::vector<std::string>& InterfaceTexts::BuiltInEnglishLines() {
         "338=Choose a source picture and press Initiate Mosaic",
         "339=Mosaic saved as",
         "340=Project saved as",
-        "291=waiting",
-        "292=oldest",
-        "293=Scale",
-        "294=Automatic",
-        "295=The console takes the new scale at the next start of the program.",
+        "279=waiting",
+        "280=oldest",
+        "281=Scale",
+        "282=Automatic",
+        "283=The console takes the new scale at the next start of the program.",
     };
     return lines;
 }

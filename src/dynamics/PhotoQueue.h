@@ -34,8 +34,8 @@ std::string PhotoQueueText(const PhotoQueue& queue, const InterfaceTexts& texts,
 void ShowPhotoQueue(const PhotoQueue& queue, const InterfaceTexts& texts, ConsoleView& view);
 
 // Keys of the queue's interface texts.
-inline constexpr int kWaitingKey = 291;
-inline constexpr int kOldestKey = 292;
+inline constexpr int kWaitingKey = 279;
+inline constexpr int kOldestKey = 280;
 // The status panel that carries the queue: the progress bar's room.
 inline constexpr int kQueuePanel = 3;
 

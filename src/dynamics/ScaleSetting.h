@@ -30,8 +30,8 @@ public:
     // unknown value or a missing file.
     static std::optional<double> StoredFactor(const std::string& settingsFile);
 
-    static constexpr int kAutomaticKey = 294;
-    static constexpr int kNextStartKey = 295;
+    static constexpr int kAutomaticKey = 282;
+    static constexpr int kNextStartKey = 283;
 
 private:
     Console& console_;
