@@ -2,9 +2,13 @@
 
 #include "config/Folders.h"
 #include "ui/ConsoleApplication.h"
+#include "ui/ConsoleScale.h"
 #include "ui/SkyStyle.h"
 
 int main(int argc, char** argv) {
+    // The console's own scale setting, unless the environment sets one: Qt
+    // takes it only before the application is made.
+    tesselux::ApplyStoredScale(tesselux::DetectKnownFolders());
     QApplication application(argc, argv);
     QApplication::setApplicationName("Tesselux");
     tesselux::ApplySkyStyle(application);

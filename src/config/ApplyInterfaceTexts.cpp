@@ -132,6 +132,7 @@ const std::vector<TextApplication>& InterfaceTextApplications() {
     {241, {"Label54"}},
     {242, {"TabFrame"}},
     {246, {"ResetFilterBtn"}},
+    {281, {"ScaleMenu"}},
     {311, {"Label44"}},
     {312, {"Label45"}},
     {313, {"Label46"}},

@@ -303,6 +303,11 @@ const std::vector<std::string>& InterfaceTexts::BuiltInEnglishLines() {
         "277=Filled %d of %d cells",
         "278=Show waiting booth photos between blocks",
         "296=Show the whole photo, crop it in flight",
+        "279=waiting",
+        "280=oldest",
+        "281=Scale",
+        "282=Automatic",
+        "283=The console takes the new scale at the next start of the program.",
     };
     return lines;
 }

@@ -117,6 +117,9 @@ const std::vector<ControlDefinition>& ConsoleControlTable() {
         // " Show the whole photo, crop it in flight": a photo is shown whole
         // and cropped to its cell only while it flies in.
         {"CBWholePhoto", K::Flag, 0, 1, 1},
+        // The console's scale in percent, taken at the next start; 0: the
+        // desktop's own.
+        {"ConsoleScale", K::Integer, 0, 200, 0},
     };
     return table;
 }

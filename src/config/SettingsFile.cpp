@@ -50,6 +50,7 @@ const std::vector<Entry>& ReadTable() {
         {"Settings", "Skin", "Skin", F::Integer, F::Integer},
         {"Settings", "Sourceview", "Sourceview", F::Flag, F::Flag},
         {"Settings", "Update address", "UpdateAddress", F::Text, F::Text},
+        {"Settings", "Console scale", "ConsoleScale", F::Integer, F::Integer},
         {"Colours", "Brightness", "BrightBar", F::Integer, F::Integer},
         {"Colours", "Contrast", "ContrastBar", F::Integer, F::Integer},
         {"Colours", "Saturation", "SaturationBar", F::Integer, F::Integer},
@@ -115,7 +116,7 @@ const std::vector<const char*>& WriteOrder() {
     static const std::vector<const char*> order = {
         "SWCopyBooth", "BoothFolder", "LibraryFolder", "VideoFolder", "SourceFolder", "CopyFolder",
         "RecordingFolder", "SWMute", "Language", "CodecBox", "RecordName", "RateBox", "Skin",
-        "Sourceview", "UpdateAddress",
+        "Sourceview", "UpdateAddress", "ConsoleScale",
         // Colours, Transition as read.
         "BrightBar", "ContrastBar", "SaturationBar", "RedBar", "GreenBar", "BlueBar",
         "PictTransInBox", "PictTransOutBox", "VideoTransInBox", "VideoTransOutBox", "VidFadeIn",

@@ -12,6 +12,7 @@
 #include "dynamics/MosaicInitiator.h"
 #include "dynamics/PhotoIntake.h"
 #include "dynamics/PhotoList.h"
+#include "dynamics/PhotoQueue.h"
 
 namespace tesselux {
 
@@ -131,6 +132,7 @@ void DynamicsController::WireControls() {
     });
     photoList_->changed = [this](const GridChange& change) {
         ShowPhotoGridChange(console_.photoGrid(), change, console_.ports().view);
+        ShowQueue();
     };
     initiator_.fillPhotoList = [this] {
         photoList_->Fill(initiator_.library().LibraryFiles, ProgramRandom(), console_.ports().clock);
@@ -444,6 +446,13 @@ void DynamicsController::FpsTimerTimer() {
     c.ports().view.SetStatusText(
         4, c.texts().Text(26) + ": " + std::to_string(c.dynamics().FrameCount) + " fps");
     c.dynamics().FrameCount = 0;
+    ShowQueue();
+}
+
+void DynamicsController::ShowQueue() {
+    Console& c = console_;
+    ShowPhotoQueue(MeasurePhotoQueue(*intake_, *photoList_, c.ports().clock.NowMs()), c.texts(),
+                   c.ports().view);
 }
 
 void DynamicsController::ResetViewer() {

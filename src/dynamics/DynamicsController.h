@@ -100,6 +100,8 @@ private:
     void BlendTimerTimerOut();
     void ComTimerTimer();
     void FpsTimerTimer();
+    // The booth photos waiting, to the status bar and the "Images" tab.
+    void ShowQueue();
     void PlacementEnded();
     // A phase handler failed: its placement ends here, and the cycle rests
     // or stops as after a landing.

@@ -23,8 +23,6 @@ namespace {
 const char* const kPictureExtensions = ".jpg;.jpeg;.png;.bmp";
 // Client width of the console at 100 %, from which the status bar is laid out.
 constexpr int kClientWidth = 1143;
-// The Pause a detected photo is taken in after: one second.
-constexpr int kDetectedPause = 2;
 
 constexpr int kNewPhotoKey = 120;
 constexpr int kCopiedKey = 121;
@@ -99,6 +97,24 @@ PhotoIntake::PollChoice PhotoIntake::Choose(const std::vector<std::string>& foun
     return choice;
 }
 
+int PhotoIntake::WaitingInBoothFolder() const {
+    int count = 0;
+    for (const auto& [path, sighting] : seen_) {
+        count += sighting.undecodable ? 0 : 1;
+    }
+    return count;
+}
+
+std::optional<TimeStampMs> PhotoIntake::OldestWaitingSighting() const {
+    std::optional<TimeStampMs> oldest;
+    for (const auto& [path, sighting] : seen_) {
+        if (!sighting.undecodable && (!oldest || sighting.firstSeen < *oldest)) {
+            oldest = sighting.firstSeen;
+        }
+    }
+    return oldest;
+}
+
 bool PhotoIntake::StillAsSeen(const std::string& path) const {
     const auto sighting = seen_.find(path);
     std::error_code error;
@@ -129,7 +145,6 @@ void PhotoIntake::CheckForNewImage() {
     SearchFilesAnyCase(values.Text("BoothFolder"), kPictureExtensions, found);
     const PollChoice choice = Choose(found);
     if (found.empty()) {
-        values.SetNumber("WaitBar", console_.dynamics().SavedPause);
         return;
     }
     if (!choice.rejectDue.empty()) {
@@ -184,7 +199,8 @@ void PhotoIntake::Checked(const std::string& path, int found, const CheckResult&
 
     Console& c = console_;
     boothState_ = found;
-    c.values().SetNumber("WaitBar", kDetectedPause);
+    // The take-in waits for the operator's Pause as it stands; the intake
+    // never moves the control, so what is shown and saved is what was set.
     newPhotoPath_ = path;
     const std::string name = FileNameOf(path);
     // A photo whose take-in failed is retried at every poll; it is announced
@@ -314,6 +330,9 @@ void PhotoIntake::TakenIn(const CopyResult& result) {
     }
 
     awaitingTakeIn_ = false;
+    const auto sighting = seen_.find(newPhotoPath_);
+    const TimeStampMs arrived =
+        sighting != seen_.end() ? sighting->second.firstSeen : c.ports().clock.NowMs();
     seen_.erase(newPhotoPath_);
     // Booths restart their numbering: the next photo under this path is new.
     lastAnnounced_.clear();
@@ -336,7 +355,7 @@ void PhotoIntake::TakenIn(const CopyResult& result) {
         fs::remove(c.folders().LibraryCacheFile, ignored);
     }
     newPhotoPath_ = result.finalPath;
-    list_.AddBoothPhoto(libraryName);
+    list_.AddBoothPhoto(libraryName, arrived);
     boothState_ = 2;
     if (photoTakenIn) {
         photoTakenIn(newPhotoPath_);

@@ -5,6 +5,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -40,6 +41,11 @@ public:
 
     int BoothState() const { return boothState_; }
     int PhotosTakenIn() const { return photosTakenIn_; }
+
+    // Pictures in the booth folder waiting to be taken in, as the last walk
+    // of the folder found them, and when the first of them was first seen.
+    int WaitingInBoothFolder() const;
+    std::optional<TimeStampMs> OldestWaitingSighting() const;
 
     // Told the library path of every photo that entered the photo list, so
     // its picture can be prepared ahead of its placement.

@@ -146,7 +146,8 @@ void PhotoList::Fill(const std::vector<std::string>& libraryFiles, RandomGenerat
     Changed(GridChange::WholeGrid());
 }
 
-void PhotoList::AddBoothPhoto(const std::string& fileName) {
+void PhotoList::AddBoothPhoto(const std::string& fileName, TimeStampMs arrived) {
+    waiting_[fileName] = arrived;
     // Only the new row is written: the entries below move down with it.
     grid_.InsertRow(1, {std::to_string(Count() + 1), fileName, "0", kBoothMark});
     Changed(GridChange::Insert(1));
@@ -187,6 +188,7 @@ std::optional<PhotoList::Taken> PhotoList::TakeNext(const std::string& libraryFo
     }
     Taken taken{grid_.Cell(kFile, *chosen), grid_.Cell(kFile, 1),
                 grid_.Cell(kBooth, 1) == kBoothMark};
+    waiting_.erase(taken.photoFile);
 
     // Row 1 is counted and moves to the end, whichever row was shown.
     const int count = Count();
@@ -208,6 +210,16 @@ bool PhotoList::CountUse(const std::string& fileName) {
         }
     }
     return false;
+}
+
+std::optional<TimeStampMs> PhotoList::OldestWaitingArrival() const {
+    std::optional<TimeStampMs> oldest;
+    for (const auto& [name, arrived] : waiting_) {
+        if (!oldest || arrived < *oldest) {
+            oldest = arrived;
+        }
+    }
+    return oldest;
 }
 
 std::string PhotoList::LastFile() const {

@@ -1,10 +1,12 @@
 #pragma once
 
 #include <functional>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "common/Clock.h"
 #include "config/StringGrid.h"
 
 namespace tesselux {
@@ -38,8 +40,14 @@ public:
               const Clock& clock);
 
     // A booth photo taken in: a new first entry numbered with the new count,
-    // "0" uses and the booth mark.
-    void AddBoothPhoto(const std::string& fileName);
+    // "0" uses and the booth mark. It waits to be shown from `arrived` (when
+    // it was first seen in the booth folder).
+    void AddBoothPhoto(const std::string& fileName, TimeStampMs arrived = 0);
+
+    // Booth photos taken in and not yet shown, and when the longest-waiting
+    // of them arrived. A photo stops waiting when a placement takes it.
+    int WaitingBoothPhotos() const { return static_cast<int>(waiting_.size()); }
+    std::optional<TimeStampMs> OldestWaitingArrival() const;
 
     // Which photo a placement takes.
     enum class Need {
@@ -82,6 +90,8 @@ private:
     void EmptySpareRow();
 
     StringGrid& grid_;
+    // File name -> arrival of each booth photo not yet shown.
+    std::map<std::string, TimeStampMs> waiting_;
 };
 
 }  // namespace tesselux

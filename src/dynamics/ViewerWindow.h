@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 namespace tesselux {
 
@@ -17,6 +18,38 @@ struct ViewerFrame {
 
     bool operator==(const ViewerFrame&) const = default;
 };
+
+// A rectangle on the desktop, in the window system's logical pixels.
+struct ScreenRect {
+    int x = 0;
+    int y = 0;
+    int width = 0;
+    int height = 0;
+
+    int right() const { return x + width; }
+    int bottom() const { return y + height; }
+    bool Intersects(const ScreenRect& other) const {
+        return x < other.right() && other.x < right() && y < other.bottom() && other.y < bottom();
+    }
+    bool operator==(const ScreenRect&) const = default;
+};
+
+// What the viewer window must keep clear of when it opens beside the console
+// on the console's own screen.
+struct ViewerSurroundings {
+    int screens = 1;
+    ScreenRect available;               // the console's screen without its panels
+    ScreenRect console;                 // the console window with its frame
+    std::vector<ScreenRect> keepClear;  // the console's controls, with its frame
+    ScreenRect viewer;                  // the viewer window where it would open
+};
+
+// Where the viewer window opens on one screen: as large as it is (or as large
+// as the room allows, keeping its proportions) and covering none of the
+// controls to keep clear; beside the console when there is room at full
+// size, otherwise where it can be largest, as near to the console's centre as
+// it can be.
+ScreenRect PlaceViewerClear(const ViewerSurroundings& around);
 
 // The pictures of the detach button.
 enum class ViewerButtonPicture { Detach, Attach };
@@ -37,6 +70,12 @@ public:
     // May throw; a window that refuses to hide is left as it is.
     virtual void HideViewer() = 0;
     virtual void ApplyFrame(const ViewerFrame& frame) = 0;
+    // The "Borderless" and "Full screen" boxes show these ticks.
+    virtual void ShowTicks(bool borderless, bool fullScreen) = 0;
+    virtual ViewerSurroundings Surroundings() const = 0;
+    // The window's place (with its frame) when it is neither maximised nor
+    // full screen.
+    virtual void PlaceViewer(const ScreenRect& frame) = 0;
     virtual void SetButtonPicture(ViewerButtonPicture picture) = 0;
     // 0x00BBGGRR to the view and the commercials player, and to the panel
     // around the view when `withPanel`.
@@ -57,9 +96,15 @@ public:
     // "Detach Viewer": detaches, or attaches when the window is on screen.
     void DetachViewer();
     void ReAttachViewer();
-    // A click on "Borderless" or "Full screen", with both boxes' ticks.
-    // While the window is not on screen nothing changes.
+    // A click on "Borderless" or "Full screen", with both boxes' ticks. The
+    // window takes them at once when it is on screen, otherwise at the next
+    // detach: its state always matches the ticks.
     void SetViewerWindow_2(bool borderless, bool fullScreen);
+    // Escape or a double click in the viewer: out of full screen, and the
+    // "Full screen" box unticked.
+    void LeaveFullScreen();
+    // F11 in the viewer: full screen on or off, as a click on the box.
+    void ToggleFullScreen();
     // The stay-on-top menu item with its new tick.
     void StayOnTop(bool checked);
 
@@ -77,6 +122,9 @@ public:
 
 private:
     void ShowButtonCaption();
+    // On one screen, moves the window clear of the console's controls when
+    // it would cover any.
+    void KeepConsoleControlsClear();
 
     Console& console_;
     ViewerHost& host_;

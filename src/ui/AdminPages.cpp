@@ -70,6 +70,10 @@ void BuildPhotoList(QWidget& page) {
     grid->setAlternatingRowColors(true);
     grid->setRowCount(0);
     inner->addWidget(grid);
+    // The booth photos not yet shown, as the status bar shows them too.
+    auto* queue = new QLabel(group);
+    queue->setObjectName("QueueLbl");
+    inner->addWidget(queue);
 }
 
 void BuildLocations(QWidget& page) {

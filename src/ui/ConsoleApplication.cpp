@@ -18,6 +18,7 @@
 #include "dynamics/Lifecycle.h"
 #include "dynamics/MosaicInitiator.h"
 #include "dynamics/SaveMosaic.h"
+#include "dynamics/ScaleSetting.h"
 #include "dynamics/ViewerWindow.h"
 #include "engine/GrayEngine.h"
 #include "media/BoothColours.h"
@@ -100,6 +101,7 @@ ConsoleApplication::ConsoleApplication(KnownFolders known, std::unique_ptr<UrlOp
         std::make_unique<FloatingPanel>(*console_, console_->MosaicSettings(), core_->lifecycle());
     webUpdate_ = std::make_unique<WebUpdate>(*dialogs_, *timers_, core_->texts());
     colours_ = std::make_unique<ColoursTab>(*console_, *core_, *work_);
+    scale_ = std::make_unique<ScaleSetting>(*core_);
     ConnectMosaicHandlers();
     ConnectViewerWindow();
     // The colour sample shows the viewer's background colour and opens the
@@ -164,6 +166,7 @@ void ConsoleApplication::ConnectMosaicHandlers() {
         showHint();
         viewerWindow_->LanguageApplied();
         colours_->corrections().ApplyFilters();
+        scale_->ShowMenu();
     };
 }
 
@@ -171,6 +174,8 @@ void ConsoleApplication::ConnectViewerWindow() {
     // Owned by the console window.
     auto* host = new QtViewerHost(*console_, *viewer_, *mosaicView_);
     viewerWindow_ = std::make_unique<ViewerWindow>(*core_, *host);
+    viewer_->leaveFullScreen = [this] { viewerWindow_->LeaveFullScreen(); };
+    viewer_->toggleFullScreen = [this] { viewerWindow_->ToggleFullScreen(); };
     core_->values().AddListener([this](const std::string& name) {
         if (name == "BackCol") {
             viewerWindow_->BackgroundChanged();
@@ -309,9 +314,11 @@ void ConsoleApplication::ConnectActions() {
         }
     };
     console_->SetActions(std::move(actions));
-    view_->menuChosen = [&core](const std::string& menu, int entry) {
+    view_->menuChosen = [this, &core](const std::string& menu, int entry) {
         if (menu == "Languages1") {
             core.languages().SelectLanguage(entry);
+        } else if (menu == ScaleSetting::kMenu) {
+            scale_->Choose(entry);
         }
     };
 }
@@ -320,6 +327,7 @@ bool ConsoleApplication::Start() {
     if (!lifecycle_->FormCreate()) {
         return false;
     }
+    scale_->ShowMenu();
     console_->show();
     // Centre the viewer window on the console, where it opens when detached.
     viewer_->move(console_->geometry().center() - viewer_->rect().center());

@@ -29,6 +29,7 @@ class TForm2;
 class WebUpdate;
 class WebUpdateWindow;
 class ViewerWindow;
+class ScaleSetting;
 
 // The composition of the running program: the two windows, the Qt side of
 // the ports, the headless console, and the wiring of the operator's actions
@@ -95,6 +96,7 @@ private:
     // Its Qt side belongs to the console window, which outlives it.
     std::unique_ptr<ViewerWindow> viewerWindow_;
     std::unique_ptr<ColoursTab> colours_;
+    std::unique_ptr<ScaleSetting> scale_;
 };
 
 }  // namespace tesselux

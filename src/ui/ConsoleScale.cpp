@@ -5,10 +5,23 @@
 #include <QLabel>
 #include <QWidget>
 
+#include "config/Folders.h"
 #include "dynamics/ConsoleLabels.h"
+#include "dynamics/ScaleSetting.h"
 #include "ui/Icons.h"
 
 namespace tesselux {
+
+void ApplyStoredScale(const KnownFolders& known) {
+    if (!qEnvironmentVariableIsEmpty("QT_SCALE_FACTOR")) {
+        return;
+    }
+    const auto factor =
+        ScaleSetting::StoredFactor(WorkspaceFolders::Compute(known).SettingsFile);
+    if (factor) {
+        qputenv("QT_SCALE_FACTOR", QByteArray::number(*factor));
+    }
+}
 
 void StyledFormChangeScale(QWidget& form, qreal ratio) {
     const IconListSizes sizes = StyledFormChangeScale(static_cast<double>(ratio));

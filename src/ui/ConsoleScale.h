@@ -7,6 +7,13 @@ class QWidget;
 
 namespace tesselux {
 
+struct KnownFolders;
+
+// Sets QT_SCALE_FACTOR from the settings file's "Console scale" when the
+// environment does not set it already. Runs before the application object
+// exists.
+void ApplyStoredScale(const KnownFolders& known);
+
 // Redraws the console's pictures (the player buttons, the large buttons'
 // pictures, the small information pictures) with as many pixels as the
 // screen's scale factor gives them. Qt scales every measure of the layout by

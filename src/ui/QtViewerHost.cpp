@@ -3,10 +3,15 @@
 #include <QAbstractButton>
 #include <QAction>
 #include <QActionGroup>
+#include <QCheckBox>
 #include <QGuiApplication>
 #include <QLayout>
 #include <QMenu>
+#include <QMenuBar>
 #include <QScreen>
+#include <QStatusBar>
+#include <QTabBar>
+#include <QTabWidget>
 
 #include "ui/ConsoleScale.h"
 #include "ui/Icons.h"
@@ -24,6 +29,11 @@ void Fill(QWidget& widget, const QColor& colour) {
     pal.setColor(QPalette::Window, colour);
     widget.setPalette(pal);
 }
+
+ScreenRect ToScreenRect(const QRect& r) { return {r.x(), r.y(), r.width(), r.height()}; }
+
+// A widget's place on the desktop.
+QRect OnDesktop(const QWidget& widget) { return {widget.mapToGlobal(QPoint(0, 0)), widget.size()}; }
 
 }  // namespace
 
@@ -96,11 +106,57 @@ void QtViewerHost::HideViewer() { viewer_.hide(); }
 
 void QtViewerHost::ApplyFrame(const ViewerFrame& frame) { viewer_.ApplyFrame(frame); }
 
+void QtViewerHost::ShowTicks(bool borderless, bool fullScreen) {
+    // Set, not clicked: the ticks report the state, they do not change it.
+    if (auto* box = console_.findChild<QCheckBox*>("CBBorder")) {
+        box->setChecked(borderless);
+    }
+    if (auto* box = console_.findChild<QCheckBox*>("CBFull")) {
+        box->setChecked(fullScreen);
+    }
+}
+
+ViewerSurroundings QtViewerHost::Surroundings() const {
+    ViewerSurroundings around;
+    around.screens = static_cast<int>(QGuiApplication::screens().size());
+    QScreen* screen = console_.screen();
+    around.available = ToScreenRect(screen->availableGeometry());
+    const QRect frame = console_.frameGeometry();
+    around.console = ToScreenRect(frame);
+    // What the operator needs while the viewer is up: the console's title
+    // bar and menus, the left panel with its large buttons and the viewer's
+    // boxes, the page tabs, the timing bars and the status bar.
+    const QRect client = console_.geometry();
+    around.keepClear.push_back(ToScreenRect(
+        QRect(frame.left(), frame.top(), frame.width(), std::max(0, client.top() - frame.top()))));
+    QList<const QWidget*> controls = {console_.menuBar(), console_.statusBar(),
+                                      console_.findChild<QWidget*>("LeftPanel"),
+                                      console_.findChild<QWidget*>("TimingPanel")};
+    if (auto* pages = console_.findChild<QTabWidget*>("PageControl3")) {
+        controls.push_back(pages->tabBar());
+    }
+    for (const QWidget* control : controls) {
+        if (control != nullptr && control->isVisible()) {
+            // What scrolls out of the console's view is not in the way.
+            const QRect shown = OnDesktop(*control).intersected(frame);
+            if (!shown.isEmpty()) {
+                around.keepClear.push_back(ToScreenRect(shown));
+            }
+        }
+    }
+    around.viewer = ToScreenRect(viewer_.NormalFrame());
+    return around;
+}
+
+void QtViewerHost::PlaceViewer(const ScreenRect& frame) {
+    viewer_.PlaceNormalFrame(QRect(frame.x, frame.y, frame.width, frame.height));
+}
+
 void QtViewerHost::SetButtonPicture(ViewerButtonPicture picture) {
     if (auto* button = console_.findChild<QAbstractButton*>("ShowBtn")) {
         SetLargeButtonGlyph(*button, static_cast<int>(picture == ViewerButtonPicture::Attach
-                                                           ? icons::Glyph::kAttach
-                                                           : icons::Glyph::kDetach));
+                                                          ? icons::Glyph::kAttach
+                                                          : icons::Glyph::kDetach));
     }
 }
 

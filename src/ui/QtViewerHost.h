@@ -32,6 +32,9 @@ public:
     void ShowViewer(const ViewerFrame& frame) override;
     void HideViewer() override;
     void ApplyFrame(const ViewerFrame& frame) override;
+    void ShowTicks(bool borderless, bool fullScreen) override;
+    ViewerSurroundings Surroundings() const override;
+    void PlaceViewer(const ScreenRect& frame) override;
     void SetButtonPicture(ViewerButtonPicture picture) override;
     void SetBackground(std::uint32_t colour, bool withPanel) override;
     bool SetConsoleOnTop(bool onTop) override;

@@ -19,6 +19,10 @@ StatusPanels::StatusPanels(QWidget* parent) : QWidget(parent) {
         panel->setObjectName(QStringLiteral("StatusPanel%1").arg(i));
         panel->setAlignment(Qt::AlignCenter);
         panel->setProperty("statusPanel", i);
+        if (i == kGaugePanel) {
+            panel->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+            panel->setIndent(kGaugeInset);
+        }
         panels_[static_cast<std::size_t>(i)] = panel;
     }
     gauge_ = new QProgressBar(this);
@@ -41,6 +45,9 @@ QLabel* StatusPanels::Panel(int panel) const {
 void StatusPanels::SetText(int panel, const QString& text) {
     if (QLabel* label = Panel(panel)) {
         label->setText(text);
+        if (panel == kGaugePanel) {
+            Arrange();
+        }
     }
 }
 
@@ -81,8 +88,15 @@ void StatusPanels::Arrange() {
         const int width = last ? std::max(nominal, this->width() - x) : nominal;
         panels_[static_cast<std::size_t>(i)]->setGeometry(x, 0, width, height());
         if (i == kGaugePanel) {
+            // The panel's own text (the photos waiting) stands at its right
+            // end; the gauge keeps clear of it.
+            const QLabel* panel = panels_[static_cast<std::size_t>(i)];
+            const int text = panel->text().isEmpty()
+                                 ? 0
+                                 : panel->fontMetrics().horizontalAdvance(panel->text()) +
+                                       2 * kGaugeInset;
             gauge_->setGeometry(x + kGaugeInset, kGaugeInset + 2,
-                                std::max(0, width - 2 * kGaugeInset),
+                                std::max(0, width - 2 * kGaugeInset - text),
                                 height() - 2 * (kGaugeInset + 2));
         }
         x += width;

@@ -1,5 +1,6 @@
 #include "ui/TForm1.h"
 
+#include <algorithm>
 #include <utility>
 
 #include <QBoxLayout>
@@ -11,6 +12,11 @@
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QTimer>
+#include <QWindow>
 #include <QStatusBar>
 #include <QTabWidget>
 #include <QTreeView>
@@ -62,7 +68,15 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent) {
     top->addWidget(BuildPages(*central), 1);
     column->addLayout(top, 1);
     column->addWidget(pages::BuildTimingPanel(*central));
-    setCentralWidget(central);
+    // On a screen too low for the console (150 % on 1080 lines) the client
+    // area scrolls; the menus and the status bar stay in view.
+    client_ = new QScrollArea(this);
+    client_->setObjectName("ClientScroll");
+    client_->setFrameShape(QFrame::NoFrame);
+    client_->setWidgetResizable(true);
+    client_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    client_->setWidget(central);
+    setCentralWidget(client_);
     mosaicSettings_ = pages::BuildMosaicSettings(*central);
 
     auto* statusBar = new QStatusBar(this);
@@ -82,6 +96,50 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent) {
     setFixedSize(kClientWidth, kClientHeight);
     new ScaleWatcher(*this);  // owned by the window
     AddTooltips(*this);
+}
+
+void TForm1::FitToScreen() {
+    QScreen* shownOn = screen();
+    if (shownOn == nullptr) {
+        return;
+    }
+    const int bars = menuBar()->sizeHint().height() + statusBar()->sizeHint().height();
+    client_->widget()->setMinimumHeight(kClientHeight - bars);
+    QMargins frame;
+    if (const QWindow* window = windowHandle()) {
+        frame = window->frameMargins();
+    }
+    const QRect area = shownOn->availableGeometry();
+    const int frameHeight = std::max(frame.top() + frame.bottom(), kFrameAllowance);
+    const int height = std::min(kClientHeight, area.height() - frameHeight);
+    const bool scrolls = height < kClientHeight;
+    client_->setVerticalScrollBarPolicy(scrolls ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
+    const int width =
+        kClientWidth + (scrolls ? client_->verticalScrollBar()->sizeHint().width() : 0);
+    setFixedSize(width, height);
+    // Centred at the first show, and brought back onto the screen when
+    // its frame would stand off it.
+    QRect outer = frameGeometry();
+    outer.setSize(QSize(width + frame.left() + frame.right(), height + frameHeight));
+    if (!placed_) {
+        outer.moveCenter(area.center());
+    }
+    outer.moveTop(std::clamp(outer.top(), area.top(),
+                             std::max(area.top(), area.bottom() + 1 - outer.height())));
+    outer.moveLeft(std::clamp(outer.left(), area.left(),
+                              std::max(area.left(), area.right() + 1 - outer.width())));
+    move(outer.topLeft());
+    placed_ = true;
+}
+
+bool TForm1::event(QEvent* event) {
+    const bool handled = QMainWindow::event(event);
+    if (event->type() == QEvent::Show || event->type() == QEvent::ScreenChangeInternal) {
+        FitToScreen();
+        // Once mapped, the window system reports its frame: fit again.
+        QTimer::singleShot(100, this, [this] { FitToScreen(); });
+    }
+    return handled;
 }
 
 QAction* TForm1::AddAction(QMenu& menu, const char* name, const QString& caption,
@@ -118,6 +176,7 @@ void TForm1::BuildMenus() {
     QAction* reset =
         AddAction(*admin, "PanicBtn", "Reset dynamic mode", &ConsoleActions::onResetDynamics);
     reset->setEnabled(false);  // until a mosaic has been initiated
+    admin->addMenu("Scale")->setObjectName("ScaleMenu");
 
     QMenu* tools = bar->addMenu("Tools");
     tools->setObjectName("ools1");

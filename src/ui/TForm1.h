@@ -10,6 +10,7 @@
 class QAction;
 class QMenu;
 class QPushButton;
+class QScrollArea;
 class QTabWidget;
 
 namespace tesselux {
@@ -35,8 +36,17 @@ public:
     // The mosaic settings panel, kept hidden until shown in its own window.
     QWidget& MosaicSettings() const { return *mosaicSettings_; }
 
+    // The window's title bar and borders are left room for even where the
+    // window system does not report them yet (before the window is mapped).
+    static constexpr int kFrameAllowance = 32;
+    // Makes the console as high as the screen allows, up to its designed
+    // size: what does not fit scrolls, and the menus and status bar stay
+    // in view. Runs when the window is shown and when it changes screens.
+    void FitToScreen();
+
 protected:
     void closeEvent(QCloseEvent* event) override;
+    bool event(QEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
@@ -53,6 +63,8 @@ private:
     StatusPanels* status_ = nullptr;
     QTabWidget* pages_ = nullptr;
     QWidget* mosaicSettings_ = nullptr;
+    QScrollArea* client_ = nullptr;
+    bool placed_ = false;
 };
 
 }  // namespace tesselux

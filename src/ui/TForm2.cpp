@@ -1,6 +1,8 @@
 #include "ui/TForm2.h"
 
 #include <QBoxLayout>
+#include <QKeyEvent>
+#include <QMouseEvent>
 #include <QScreen>
 #include <QWindow>
 
@@ -38,6 +40,62 @@ TForm2::TForm2(QWidget* parent) : QWidget(parent, FlagsFor(ViewerBorder::Sizeabl
 void TForm2::TakeView(QWidget& view) {
     layout()->addWidget(&view);
     view.show();
+    // The view covers the whole window: its double clicks and keys are the
+    // window's. Installed once; the filter asks whether the view is here.
+    view.removeEventFilter(this);
+    view.installEventFilter(this);
+}
+
+void TForm2::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Escape && leaveFullScreen) {
+        leaveFullScreen();
+    } else if (event->key() == Qt::Key_F11 && toggleFullScreen) {
+        toggleFullScreen();
+    } else {
+        QWidget::keyPressEvent(event);
+    }
+}
+
+bool TForm2::eventFilter(QObject* watched, QEvent* event) {
+    auto* view = qobject_cast<QWidget*>(watched);
+    if (view == nullptr || view->window() != this) {
+        return QWidget::eventFilter(watched, event);
+    }
+    if (event->type() == QEvent::MouseButtonDblClick && leaveFullScreen) {
+        leaveFullScreen();
+        return true;
+    }
+    if (event->type() == QEvent::KeyPress) {
+        auto* key = static_cast<QKeyEvent*>(event);
+        if (key->key() == Qt::Key_Escape || key->key() == Qt::Key_F11) {
+            keyPressEvent(key);
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+QMargins TForm2::FrameMargins() const {
+    const QRect frame = frameGeometry();
+    const QRect client = geometry();
+    return {client.left() - frame.left(), client.top() - frame.top(),
+            frame.right() - client.right(), frame.bottom() - client.bottom()};
+}
+
+QRect TForm2::NormalFrame() const {
+    const QRect client = frame_.maximised ? normal_ : geometry();
+    return client.marginsAdded(frame_.maximised ? QMargins() : FrameMargins());
+}
+
+void TForm2::PlaceNormalFrame(const QRect& frame) {
+    const QRect client = frame.marginsRemoved(frame_.maximised ? QMargins() : FrameMargins());
+    normal_ = client;
+    if (!frame_.maximised) {
+        const bool fixed = minimumSize() == maximumSize();
+        FixSize(false);
+        setGeometry(client);
+        FixSize(fixed);
+    }
 }
 
 QScreen* TForm2::CurrentScreen() const {

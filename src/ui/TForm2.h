@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+
 #include <QRect>
 #include <QWidget>
 
@@ -33,10 +35,25 @@ public:
     void PlaceOn(QScreen& screen);
     // The screen the window is on, or will open on.
     QScreen* CurrentScreen() const;
+    // The window with its frame where it stands, or would stand, when
+    // neither maximised nor full screen; and a new such place.
+    QRect NormalFrame() const;
+    void PlaceNormalFrame(const QRect& frame);
+
+    // The operator's ways out of full screen (Escape, a double click) and
+    // F11, which switches it; told only while the window holds the view.
+    std::function<void()> leaveFullScreen;
+    std::function<void()> toggleFullScreen;
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void TakeScreen(QScreen& screen);
     void FixSize(bool fixed);
+    // Frame widths around the client area, once the window system drew them.
+    QMargins FrameMargins() const;
 
     ViewerFrame frame_;
     // Where the window stands when it is neither maximised nor full screen.

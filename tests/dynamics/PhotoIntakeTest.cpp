@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iterator>
 #include <vector>
 
 #include <opencv2/core.hpp>
@@ -13,6 +14,7 @@
 #include "dynamics/Console.h"
 #include "dynamics/PhotoIntake.h"
 #include "dynamics/PhotoList.h"
+#include "dynamics/PhotoQueue.h"
 #include "support/FakePorts.h"
 #include "support/TempFolder.h"
 
@@ -65,7 +67,8 @@ protected:
         console.values().SetText("LibraryFolder", library);
         console.values().SetText("CopyFolder", root / "copies");
         console.folders().LibraryCacheFile = root.Write("Settings/library.dat", "cache");
-        console.dynamics().SavedPause = console.values().Integer("WaitBar");
+        // A one-second Pause keeps the cases short.
+        console.values().SetNumber("WaitBar", 2);
         Make(immediate);
     }
 
@@ -228,27 +231,65 @@ TEST_F(PhotoIntakeTest, CopyFolderGetsACopyAndTheLogSaysSo) {
     EXPECT_EQ(Listed(), (std::vector<std::string>{"b.jpg", "a.jpg"}));
 }
 
-TEST_F(PhotoIntakeTest, PauseFollowsTheSavedPause) {
-    console.values().SetNumber("WaitBar", 10);
-    EXPECT_EQ(console.dynamics().SavedPause, 10);
-    timers.Advance(2000);  // nothing found: the saved Pause stands
-    EXPECT_EQ(console.values().Integer("WaitBar"), 10);
+// The operator's Pause times every take-in and is never changed by the
+// intake, so the label and the settings file keep what was set.
+TEST_F(PhotoIntakeTest, OperatorsPauseIsKeptShownAndSaved) {
+    console.values().SetNumber("WaitBar", 20);  // "Pause: 10 sec"
+    timers.Advance(2000);                       // nothing found
+    EXPECT_EQ(console.values().Integer("WaitBar"), 20);
 
     Drop("a.jpg");
-    timers.Advance(4000);
-    EXPECT_EQ(console.values().Integer("WaitBar"), 2);
-    EXPECT_EQ(console.dynamics().SavedPause, 2);
-    // The operator lengthens the Pause during it: the take-in waits for it.
-    console.values().SetNumber("WaitBar", 6);
-    timers.Advance(2000);
+    timers.Advance(4000);  // seen twice, detected
+    EXPECT_EQ(intake->BoothState(), 1);
+    EXPECT_EQ(console.values().Integer("WaitBar"), 20);
+    EXPECT_EQ(view.Get("Label25").text, "Pause: 10 sec");
+    timers.Advance(9000);
     EXPECT_EQ(list.Count(), 0);
-    EXPECT_EQ(view.Get("WaitProg").gaugePosition, 20);
-    timers.Advance(1000);
+    // The operator shortens the Pause during it: the take-in follows.
+    console.values().SetNumber("WaitBar", 12);
+    timers.Advance(200);
     EXPECT_EQ(list.Count(), 1);
 
     intake->RestEnded();
-    timers.Advance(2000);  // empty again: back to the remembered 6
-    EXPECT_EQ(console.values().Integer("WaitBar"), 6);
+    timers.Advance(4000);  // empty again
+    EXPECT_EQ(console.values().Integer("WaitBar"), 12);
+    EXPECT_EQ(view.Get("Label25").text, "Pause: 6.0 sec");
+
+    const std::string file = root / "Settings/Tesselux.ini";
+    console.settings().SetMainFile(file);
+    ASSERT_TRUE(console.settings().Write());
+    std::ifstream written(file);
+    const std::string text{std::istreambuf_iterator<char>(written), {}};
+    EXPECT_NE(text.find("Wait booth=12\r\n"), std::string::npos) << text;
+}
+
+// The queue counts every booth photo from its first sighting in the booth
+// folder until a placement shows it, and tells how long the oldest waited.
+TEST_F(PhotoIntakeTest, QueueCountsBoothPhotosUntilTheyAreShown) {
+    const auto queue = [this] { return MeasurePhotoQueue(*intake, list, clock.NowMs()); };
+    const auto shown = [this, &queue] { return PhotoQueueText(queue(), console.texts()); };
+    EXPECT_EQ(shown(), "0 waiting");
+    Drop("a.jpg", 1);
+    Drop("b.jpg", 2);
+    Drop("c.jpg", 3);
+    timers.Advance(2000);  // first seen
+    EXPECT_EQ(queue().waiting, 3);
+    timers.Advance(3000);  // "a.jpg" taken in, two still in the booth folder
+    ASSERT_EQ(list.Count(), 1);
+    EXPECT_EQ(queue().waiting, 3);
+    EXPECT_EQ(shown(), "3 waiting, oldest 3.0 sec");
+
+    list.TakeNext(library, PhotoList::Need::AnyStyle);  // the placement shows it
+    EXPECT_EQ(queue().waiting, 2);
+    // A list filled afresh still knows which photos were shown.
+    list.LibraryMeasured(1);
+    EXPECT_EQ(queue().waiting, 2);
+    for (int placement = 0; placement < 2; ++placement) {
+        intake->RestEnded();
+        timers.Advance(5000);
+        list.TakeNext(library, PhotoList::Need::AnyStyle);
+    }
+    EXPECT_EQ(shown(), "0 waiting");
 }
 
 TEST_F(PhotoIntakeTest, IgnoredSnapshotsEnterTheLibraryButNotTheList) {

@@ -12,6 +12,9 @@
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QProgressBar>
+#include <QScreen>
+#include <QScrollArea>
+#include <QStatusBar>
 #include <QSpinBox>
 #include <QTabBar>
 #include <QTabWidget>
@@ -40,7 +43,7 @@ struct Kind {
 
 const std::vector<Kind>& ExpectedKinds() {
     static const std::vector<Kind> kinds = {
-        {"QMenu", {"File1", "Projects1", "Admin1", "ools1", "Languages1"}},
+        {"QMenu", {"File1", "Projects1", "Admin1", "ools1", "Languages1", "ScaleMenu"}},
         {"QAction",
          {"Savemosaic1", "Savelog1", "ExportImageList1", "Button9", "Saveproject1", "Openproject1",
           "CBStay", "PanicBtn", "help1", "Onlinehelp1", "AboutTesselux1", "Webupdate1",
@@ -110,7 +113,8 @@ bool IsPlainValue(std::string_view name) {
     static const std::string_view kValues[] = {"SourceFolder", "LibraryFolder", "BoothFolder",
                                                "VideoFolder",  "CopyFolder",    "RecordingFolder",
                                                "Language",     "Sources",       "Commercials",
-                                               "Skin",         "Sourceview",    "UpdateAddress"};
+                                               "Skin",         "Sourceview",    "UpdateAddress",
+                                               "ConsoleScale"};
     return std::find(std::begin(kValues), std::end(kValues), name) != std::end(kValues);
 }
 
@@ -144,8 +148,15 @@ QStringList ClippedTexts(QWidget& root) {
         if (shortOfRoom) {
             problems << QStringLiteral("%1 is too narrow").arg(Describe(*widget));
         }
-        const QRect onWindow(widget->mapTo(window, QPoint(0, 0)), widget->size());
-        if (!window->rect().contains(onWindow)) {
+        // Inside the scrolling client area a widget must lie within what
+        // scrolls; elsewhere within the window.
+        const QWidget* within = window;
+        if (auto* scroll = window->findChild<QScrollArea*>(QStringLiteral("ClientScroll"));
+            scroll != nullptr && scroll->widget()->isAncestorOf(widget)) {
+            within = scroll->widget();
+        }
+        const QRect onWindow(widget->mapTo(within, QPoint(0, 0)), widget->size());
+        if (!within->rect().contains(onWindow)) {
             problems << QStringLiteral("%1 lies outside its window").arg(Describe(*widget));
         }
     }
@@ -265,7 +276,58 @@ private slots:
         QCOMPARE(form_->maximumSize(), QSize(1143, 714));
         form_->show();
         QVERIFY(QTest::qWaitForWindowExposed(form_.get()));
-        QCOMPARE(form_->size(), QSize(1143, 714));
+        QCOMPARE(form_->minimumSize(), form_->maximumSize());
+        // Its designed size where the screen has room (100 % and 125 % on
+        // 1920 x 1080), otherwise as high as the screen allows.
+        const int room = form_->screen()->availableGeometry().height() - TForm1::kFrameAllowance;
+        if (room >= 714) {
+            QCOMPARE(form_->size(), QSize(1143, 714));
+        } else {
+            QCOMPARE(form_->height(), room);
+        }
+    }
+
+    // At 100, 125 and 150 % on a 1920 x 1080 screen every tab fits: the
+    // window and its status bar lie on the screen with room for a title
+    // bar, and what does not fit scrolls into view.
+    void everyTabFitsTheScreen() {
+        form_->show();
+        QVERIFY(QTest::qWaitForWindowExposed(form_.get()));
+        const QRect area = form_->screen()->availableGeometry();
+        QTabWidget& pages = form_->Pages();
+        auto* admin = form_->findChild<QTabWidget*>("PageControl2");
+        auto* scroll = form_->findChild<QScrollArea*>("ClientScroll");
+        QVERIFY(scroll != nullptr);
+        for (int page = 0; page < pages.count(); ++page) {
+            if (!pages.isTabVisible(page)) {
+                continue;
+            }
+            pages.setCurrentIndex(page);
+            const int subPages = pages.widget(page)->objectName() == QLatin1String("TabAdmin")
+                                     ? admin->count()
+                                     : 1;
+            for (int sub = 0; sub < subPages; ++sub) {
+                admin->setCurrentIndex(sub);
+                QCoreApplication::processEvents();
+                const QString name = pages.widget(page)->objectName() +
+                                     (subPages > 1 ? "/" + admin->widget(sub)->objectName() : "");
+                const QRect frame = form_->frameGeometry();
+                QVERIFY2(area.contains(frame), qPrintable(name));
+                QVERIFY2(frame.height() + TForm1::kFrameAllowance <= area.height() + 4,
+                         qPrintable(name));
+                QStatusBar* status = form_->statusBar();
+                QVERIFY2(status->isVisible() &&
+                             form_->rect().contains(QRect(status->pos(), status->size())),
+                         qPrintable(name));
+                // Every part of the page can be scrolled into view.
+                QWidget* shown = pages.currentWidget();
+                QVERIFY2(scroll->widget()->rect().contains(
+                             QRect(shown->mapTo(scroll->widget(), QPoint(0, 0)), shown->size())),
+                         qPrintable(name));
+                scroll->ensureWidgetVisible(form_->findChild<QWidget*>("WaitBar"));
+                QVERIFY(form_->findChild<QWidget*>("WaitBar")->visibleRegion().boundingRect().height() > 0);
+            }
+        }
     }
 
     void startsInItsDesignState() {
@@ -296,7 +358,9 @@ private slots:
         const int widths[] = {70, 200, 140, 400, 120};
         for (int panel = 0; panel < 5; ++panel) {
             QCOMPARE(form_->Status().Panel(panel)->width(), widths[panel]);
-            QCOMPARE(form_->Status().Panel(panel)->alignment(), Qt::AlignCenter);
+            // Panel 3 puts the photos waiting at its right end, beside the gauge.
+            QCOMPARE(form_->Status().Panel(panel)->alignment(),
+                     panel == 3 ? Qt::AlignRight | Qt::AlignVCenter : Qt::AlignCenter);
         }
         QVERIFY(form_->Status().Panel(5)->width() >= 120);
     }

@@ -9,10 +9,13 @@
 // screens are saved while it is shown between two blocks (booth-shown) and
 // while it flies into its cell (booth-flight). It then prints "ready" and
 // keeps the show running for HOLD_SECONDS, so a screen grab from outside sees it.
+// With one screen it saves the console, then the viewer opened beside the
+// console's controls, full screen, and after Escape.
 #include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QKeyEvent>
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QLabel>
@@ -92,7 +95,8 @@ int main(int argc, char** argv) {
     out.mkpath(QStringLiteral("."));
     const int hold = argc > 2 ? QString::fromLocal8Bit(argv[2]).toInt() : 0;
     QTextStream log(stdout);
-    if (QGuiApplication::screens().size() < 2) {
+    const bool oneScreen = qEnvironmentVariable("ONE_SCREEN") == QLatin1String("1");
+    if (!oneScreen && QGuiApplication::screens().size() < 2) {
         QTextStream(stderr) << "two screens needed, found " << QGuiApplication::screens().size()
                             << "\n";
         return 1;
@@ -125,6 +129,34 @@ int main(int argc, char** argv) {
     // The view moves while a photo is in flight: the show must go on.
     Control<QAbstractButton>(program, "StartBtn").click();
     waitForFlight();
+    if (oneScreen) {
+        Settle(1000);
+        TForm1& console = program.console();
+        log << "console " << Rect(console.frameGeometry()) << " client " << Rect(console.geometry())
+            << " on " << Rect(console.screen()->availableGeometry()) << " ratio "
+            << console.devicePixelRatioF() << "\n";
+        bool ok = SaveScreens(out, QStringLiteral("console"));
+        Control<QAbstractButton>(program, "ShowBtn").click();
+        Settle(800);
+        TForm2& viewer = program.viewer();
+        log << "viewer opened at " << Rect(viewer.frameGeometry()) << "\n";
+        ok = SaveScreens(out, QStringLiteral("one-detached")) && ok;
+        Control<QCheckBox>(program, "CBBorder").click();
+        Control<QCheckBox>(program, "CBFull").click();
+        Settle(1500);
+        log << "full screen " << Rect(viewer.frameGeometry()) << "\n";
+        ok = SaveScreens(out, QStringLiteral("one-fullscreen")) && ok;
+        // The operator presses Escape in the viewer.
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+        QApplication::sendEvent(&program.mosaicView(), &press);
+        Settle(1500);
+        log << "after Escape " << Rect(viewer.frameGeometry()) << " full screen box "
+            << (Control<QCheckBox>(program, "CBFull").isChecked() ? "ticked" : "unticked")
+            << "\n";
+        ok = SaveScreens(out, QStringLiteral("one-escaped")) && ok;
+        log << "ready" << Qt::endl;
+        return ok ? 0 : 1;
+    }
     log << "moving during a flight: " << Control<QLabel>(program, "ReplaceLbl").text() << "\n";
     // The projector is the second screen.
     program.console().findChild<QMenu*>("ViewerScreen1")->actions().at(1)->trigger();

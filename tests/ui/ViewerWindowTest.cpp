@@ -7,6 +7,7 @@
 #include <QCheckBox>
 #include <QGuiApplication>
 #include <QMenu>
+#include <QMenuBar>
 #include <QScreen>
 #include <QTabWidget>
 #include <QTemporaryDir>
@@ -145,9 +146,9 @@ private slots:
         QCOMPARE(program->viewerWindow().place(), ViewerWindow::Place::Attached);
     }
 
-    // Full screen is ignored while attached; both ticks and the window's
-    // frame survive attaching and detaching.
-    void checkBoxesApplyOnlyToTheShownWindow() {
+    // The window's state always matches the ticks: ticks changed while it
+    // is attached apply at the next detach, and both survive attaching.
+    void windowStateFollowsTheTicksAlways() {
         auto program = StartProgram(*dir_);
         QVERIFY(program);
         TForm2& viewer = program->viewer();
@@ -158,11 +159,9 @@ private slots:
         full.click();
         QVERIFY(full.isChecked());
         button.click();
-        // Opened as it first was: normal-sized, sizeable.
-        QCOMPARE(viewer.size(), QSize(TForm2::kClientWidth, TForm2::kClientHeight));
-        QVERIFY(!viewer.isFullScreen() && !viewer.isMaximized());
+        // Full screen with a border: maximised.
+        QVERIFY(viewer.isMaximized());
         QVERIFY(!Frameless(viewer));
-        QVERIFY(!FixedSize(viewer));
 
         border.click();
         QVERIFY(Frameless(viewer));
@@ -177,13 +176,51 @@ private slots:
         QVERIFY(viewer.isVisible());
         QVERIFY(Frameless(viewer));
         QCOMPARE(viewer.geometry(), screen->geometry());
-        QVERIFY(border.isChecked() && full.isChecked());
 
-        // Back to a normal window, in its old size and place.
+        // Both unticked while attached: the next detach shows a normal,
+        // framed window, as the boxes read.
+        button.click();
         full.click();
-        QVERIFY(!viewer.isFullScreen());
+        border.click();
+        QVERIFY(!border.isChecked() && !full.isChecked());
+        button.click();
+        QVERIFY(viewer.isVisible());
+        QVERIFY(!viewer.isFullScreen() && !viewer.isMaximized());
+        QVERIFY(!Frameless(viewer));
         QCOMPARE(viewer.size(), QSize(TForm2::kClientWidth, TForm2::kClientHeight));
-        QVERIFY(Frameless(viewer));
+    }
+
+    // Escape, a double click on the mosaic and F11 get the operator out of
+    // full screen; the "Full screen" box follows.
+    void escapeAndDoubleClickLeaveFullScreen() {
+        auto program = StartProgram(*dir_);
+        QVERIFY(program);
+        TForm2& viewer = program->viewer();
+        auto& border = FindControl<QCheckBox>(*program, "CBBorder");
+        auto& full = FindControl<QCheckBox>(*program, "CBFull");
+        FindControl<QAbstractButton>(*program, "ShowBtn").click();
+        border.click();
+        full.click();
+        QVERIFY(viewer.isFullScreen());
+
+        QTest::keyClick(&program->mosaicView(), Qt::Key_Escape);
+        QVERIFY(!viewer.isFullScreen());
+        QVERIFY(!full.isChecked());
+        QVERIFY(border.isChecked());
+        QCOMPARE(viewer.size(), QSize(TForm2::kClientWidth, TForm2::kClientHeight));
+
+        QTest::keyClick(&viewer, Qt::Key_F11);
+        QVERIFY(viewer.isFullScreen());
+        QVERIFY(full.isChecked());
+        QTest::mouseDClick(&program->mosaicView(), Qt::LeftButton);
+        QVERIFY(!viewer.isFullScreen());
+        QVERIFY(!full.isChecked());
+
+        // Attached, the view's double clicks are no business of the viewer.
+        FindControl<QAbstractButton>(*program, "ShowBtn").click();
+        full.click();
+        QTest::mouseDClick(&program->mosaicView(), Qt::LeftButton);
+        QVERIFY(full.isChecked());
     }
 
     // "Borderless" unticked gives a fixed single border, not the sizeable one
@@ -301,6 +338,56 @@ private:
 
 UI_TEST(ViewerWindowUiTest);
 
+// The viewer on the console's only screen (run with one offscreen screen).
+class ViewerOneScreenTest final : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init() { dir_ = std::make_unique<QTemporaryDir>(); }
+
+    // It opens covering none of the console's controls the operator needs:
+    // the menus, the left panel with "Attach Viewer", "Start Dynamics" and
+    // "Show Controls", the page tabs, the timing bars and the status bar.
+    void opensClearOfTheConsolesControls() {
+        QCOMPARE(QGuiApplication::screens().size(), 1);
+        auto program = StartProgram(*dir_);
+        QVERIFY(program);
+        TForm1& console = program->console();
+        TForm2& viewer = program->viewer();
+        FindControl<QAbstractButton>(*program, "ShowBtn").click();
+        QVERIFY(viewer.isVisible());
+        const QRect window = viewer.frameGeometry();
+        QVERIFY(QGuiApplication::primaryScreen()->availableGeometry().contains(window));
+        for (const char* name : {"ShowBtn", "StartBtn", "MosBtn", "InitBtn", "CBBorder", "CBFull",
+                                 "StatusBar1", "TimingPanel"}) {
+            auto* control = console.findChild<QWidget*>(name);
+            QVERIFY2(control != nullptr, name);
+            const QRect place(control->mapToGlobal(QPoint(0, 0)), control->size());
+            QVERIFY2(!window.intersects(place), name);
+        }
+        QVERIFY(!window.intersects(
+            QRect(console.menuBar()->mapToGlobal(QPoint(0, 0)), console.menuBar()->size())));
+        // Between the page tabs and the timing bars it may be a little
+        // smaller than it was made, in the same proportions.
+        QVERIFY(viewer.width() <= TForm2::kClientWidth &&
+                viewer.width() >= TForm2::kClientWidth / 2);
+        QVERIFY(qAbs(viewer.width() * TForm2::kClientHeight -
+                     viewer.height() * TForm2::kClientWidth) <= TForm2::kClientWidth);
+
+        // Full screen and back by Escape: where it was, still clear.
+        FindControl<QCheckBox>(*program, "CBBorder").click();
+        FindControl<QCheckBox>(*program, "CBFull").click();
+        QCOMPARE(viewer.geometry(), QGuiApplication::primaryScreen()->geometry());
+        QTest::keyClick(&viewer, Qt::Key_Escape);
+        QCOMPARE(viewer.frameGeometry(), window);
+    }
+
+private:
+    std::unique_ptr<QTemporaryDir> dir_;
+};
+
+UI_TEST(ViewerOneScreenTest);
+
 // What the window system may refuse: the core carries on.
 class ViewerWindowFailureTest final : public QObject, public ViewerHost {
     Q_OBJECT
@@ -312,6 +399,9 @@ public:
     void ShowViewer(const ViewerFrame&) override { visible_ = true; }
     void HideViewer() override { throw std::runtime_error("the window stays"); }
     void ApplyFrame(const ViewerFrame&) override {}
+    void ShowTicks(bool, bool) override {}
+    ViewerSurroundings Surroundings() const override { return {}; }
+    void PlaceViewer(const ScreenRect&) override {}
     void SetButtonPicture(ViewerButtonPicture) override {}
     void SetBackground(std::uint32_t, bool) override {}
     bool SetConsoleOnTop(bool) override { return false; }
