@@ -81,6 +81,9 @@ void DynamicsController::WireControls() {
     };
     initiator_.libraryMeasured = [this](int count) { photoList_->LibraryMeasured(count); };
     intake_->photoTakenIn = [this](const std::string&) { animation_->PrepareNextPhoto(); };
+    animation_->keptOriginal = [this](const std::string& name) {
+        return intake_->TakeKeptOriginal(name);
+    };
     // Writing the settings puts the flight direction back to the check box's.
     c.settings().written = [this] { console_.dynamics().ReverseFlight = console_.values().Flag("CBInvert"); };
 }
