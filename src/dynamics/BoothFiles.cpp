@@ -68,8 +68,8 @@ bool DecodesAsPicture(std::span<const std::uint8_t> bytes) {
     }
     // An eighth of a JPEG still runs its whole entropy-coded data through
     // the decoder, in an eighth of the memory along each side.
-    const int flags = jpeg ? cv::IMREAD_REDUCED_COLOR_8 | cv::IMREAD_IGNORE_ORIENTATION
-                           : cv::IMREAD_UNCHANGED;
+    const int flags =
+        jpeg ? cv::IMREAD_REDUCED_COLOR_8 | cv::IMREAD_IGNORE_ORIENTATION : cv::IMREAD_UNCHANGED;
     try {
         const cv::Mat raw(1, static_cast<int>(bytes.size()), CV_8UC1,
                           const_cast<std::uint8_t*>(bytes.data()));
@@ -120,8 +120,8 @@ CopyResult CopyBytesVerified(std::span<const std::uint8_t> bytes, const std::str
         return {kind, {}, outcome.reason};
     }
     std::vector<std::uint8_t> copy;
-    if (!ReadFileBytes(temporary, copy) || !std::equal(copy.begin(), copy.end(), bytes.begin(),
-                                                        bytes.end())) {
+    if (!ReadFileBytes(temporary, copy) ||
+        !std::equal(copy.begin(), copy.end(), bytes.begin(), bytes.end())) {
         fs::remove(temporary, ignored);
         return {CopyResult::Kind::WriteFailed, {}, "the copy differs from the photo"};
     }
@@ -181,10 +181,10 @@ std::optional<FileVersion> VersionOf(const std::string& path) {
     if (::stat(path.c_str(), &status) != 0) {
         return std::nullopt;
     }
-    return FileVersion{static_cast<std::uintmax_t>(status.st_dev),
-                       static_cast<std::uintmax_t>(status.st_ino),
-                       static_cast<std::uintmax_t>(status.st_size),
-                       std::int64_t{status.st_mtim.tv_sec} * 1'000'000'000 + status.st_mtim.tv_nsec};
+    return FileVersion{
+        static_cast<std::uintmax_t>(status.st_dev), static_cast<std::uintmax_t>(status.st_ino),
+        static_cast<std::uintmax_t>(status.st_size),
+        std::int64_t{status.st_mtim.tv_sec} * 1'000'000'000 + status.st_mtim.tv_nsec};
 }
 
 namespace {
@@ -198,8 +198,8 @@ std::string HeldOriginalName(const std::string& heldName) {
     if (!name.starts_with(prefix) || !name.ends_with(kHeldSuffix)) {
         return {};
     }
-    const std::string_view rest = name.substr(prefix.size(), name.size() - prefix.size() -
-                                                                 kHeldSuffix.size());
+    const std::string_view rest =
+        name.substr(prefix.size(), name.size() - prefix.size() - kHeldSuffix.size());
     const auto dash = rest.find('-');
     if (dash == std::string_view::npos || dash == 0 || dash + 1 >= rest.size()) {
         return {};
@@ -236,10 +236,10 @@ HeldFile Hold(const std::string& path, std::error_code& error) {
     HeldFile file{path, path, false};
     const fs::path original(path);
     for (int number = 1; number < 100; ++number) {
-        const std::string held = (original.parent_path() /
-                                  (kHeldPrefix + std::to_string(number) + "-" +
-                                   original.filename().string() + std::string(kHeldSuffix)))
-                                     .string();
+        const std::string held =
+            (original.parent_path() / (kHeldPrefix + std::to_string(number) + "-" +
+                                       original.filename().string() + std::string(kHeldSuffix)))
+                .string();
         std::error_code failure;
         if (RenameNoReplace(path, held, failure)) {
             file.path = held;
@@ -290,7 +290,8 @@ int PutBackHeldFiles(const std::string& folder) {
         std::error_code ignored;
         const std::string name = HeldOriginalName(it->path().filename().string());
         if (!name.empty() && it->is_regular_file(ignored)) {
-            found.push_back({(it->path().parent_path() / name).string(), it->path().string(), true});
+            found.push_back(
+                {(it->path().parent_path() / name).string(), it->path().string(), true});
         }
     }
     int count = 0;

@@ -181,7 +181,8 @@ bool FlyAnimation::PhotoFlyIn() {
             auto problem = std::make_shared<std::string>();
             work_.Run(
                 [path, original, reduced = photo_.Reduced, problem] {
-                    *problem = WriteReducedOverOriginal(path, original, reduced, kReducedCopyQuality);
+                    *problem =
+                        WriteReducedOverOriginal(path, original, reduced, kReducedCopyQuality);
                 },
                 [this, problem] {
                     if (!problem->empty()) {

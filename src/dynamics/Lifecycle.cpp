@@ -10,8 +10,8 @@
 #include "common/Rounding.h"
 #include "config/ApplyInterfaceTexts.h"
 #include "config/DateFormat.h"
-#include "dynamics/Console.h"
 #include "dynamics/BoothFiles.h"
+#include "dynamics/Console.h"
 #include "dynamics/ConsoleLabels.h"
 #include "dynamics/DynamicsController.h"
 #include "dynamics/PhotoIntake.h"
@@ -113,10 +113,10 @@ void Lifecycle::RemoveLeftovers() {
     const std::vector<std::string> written{
         values.Text("LibraryFolder"),
         values.Text("CopyFolder"),
-        booth.empty() ? std::string()
-                      : (std::filesystem::path(booth).parent_path() /
-                         PhotoIntake::kRejectedFolderName)
-                            .string(),
+        booth.empty()
+            ? std::string()
+            : (std::filesystem::path(booth).parent_path() / PhotoIntake::kRejectedFolderName)
+                  .string(),
         folders.SettingsFile.empty()
             ? std::string()
             : std::filesystem::path(folders.SettingsFile).parent_path().string(),

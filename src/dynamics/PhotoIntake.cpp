@@ -260,18 +260,16 @@ void PhotoIntake::WaitTimerTimer() {
     const bool keepOriginal = values.Flag("SWCopyBooth");
     const std::string copyFolder = keepOriginal ? values.Text("CopyFolder") : std::string();
     auto result = std::make_shared<TakeInResult>();
-    RunJob(
-        [source = newPhotoPath_, folder = values.Text("LibraryFolder"), copyFolder,
-         known = detectedCopy_, result, write = writeFile] {
-            *result = TakeIn(source, folder, copyFolder, known, write);
-        },
-        [this, result, keepOriginal] {
-            if (keepOriginal && result->library.kind == CopyResult::Kind::Copied &&
-                result->original.empty() && result->originalProblem.empty()) {
-                result->originalProblem = "no copy folder is set";
-            }
-            TakenIn(*result);
-        });
+    RunJob([source = newPhotoPath_, folder = values.Text("LibraryFolder"), copyFolder,
+            known = detectedCopy_, result,
+            write = writeFile] { *result = TakeIn(source, folder, copyFolder, known, write); },
+           [this, result, keepOriginal] {
+               if (keepOriginal && result->library.kind == CopyResult::Kind::Copied &&
+                   result->original.empty() && result->originalProblem.empty()) {
+                   result->originalProblem = "no copy folder is set";
+               }
+               TakenIn(*result);
+           });
 }
 
 void PhotoIntake::ResumePolling() {

@@ -21,8 +21,7 @@ namespace {
 // Closes the descriptor and removes the temporary file unless it was kept.
 class TemporaryFile {
 public:
-    explicit TemporaryFile(const std::string& target)
-        : name_(TemporaryPathFor(target, ".XXXXXX")) {
+    explicit TemporaryFile(const std::string& target) : name_(TemporaryPathFor(target, ".XXXXXX")) {
         descriptor_ = mkstemp(name_.data());
     }
     ~TemporaryFile() {

@@ -179,7 +179,7 @@ void BoothSimulator::Write(const Drop& drop) {
     const fs::path target = fs::path(boothFolder_) / drop.relative;
     std::error_code error;
     fs::create_directories(target.parent_path(), error);
-    const std::string bytes = drop.claimsHugeSize ? ClaimingHugeSize()
+    const std::string bytes = drop.claimsHugeSize   ? ClaimingHugeSize()
                               : drop.source.empty() ? std::string()
                                                     : ReadAll(drop.source);
     const size_t half = bytes.size() / 2;

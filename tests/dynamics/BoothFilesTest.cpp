@@ -122,8 +122,7 @@ protected:
 };
 
 TEST_F(TakeInTest, APhotoSavedUnderTheNameDuringTheCopyStaysInTheBoothFolder) {
-    const TakeInResult result =
-        TakeIn(photo, library, "", "", SecondPhotoDuringWriteInto(library));
+    const TakeInResult result = TakeIn(photo, library, "", "", SecondPhotoDuringWriteInto(library));
     ASSERT_EQ(result.library.kind, CopyResult::Kind::Copied);
     EXPECT_EQ(testing::ReadFile(result.library.finalPath), Jpeg(1));
     EXPECT_EQ(testing::ReadFile(photo), Jpeg(2));  // the second photo, untouched
@@ -135,11 +134,11 @@ TEST_F(TakeInTest, APhotoSavedUnderTheNameDuringTheCopyStaysInTheBoothFolder) {
 TEST_F(TakeInTest, AFailedCopyPutsThePhotoBackBesideANewOneOfTheSameName) {
     fs::remove(library);
     root.Write("library", "a file where the folder should be");
-    const TakeInResult result = TakeIn(photo, library, "", "", [&](const std::string& path,
-                                                                   auto bytes) {
-        fs::rename(root.Write("booth/.incoming", Jpeg(2)), photo);
-        return WriteWholeFile(path, bytes);
-    });
+    const TakeInResult result =
+        TakeIn(photo, library, "", "", [&](const std::string& path, auto bytes) {
+            fs::rename(root.Write("booth/.incoming", Jpeg(2)), photo);
+            return WriteWholeFile(path, bytes);
+        });
     EXPECT_EQ(result.library.kind, CopyResult::Kind::Refused);
     EXPECT_EQ(result.putBackAs, root / "booth/IMG_0001 (2).JPG");
     EXPECT_EQ(testing::ReadFile(photo), Jpeg(2));
@@ -178,8 +177,7 @@ TEST_F(TakeInTest, TheReducedCopyReplacesOnlyAPhotoWhoseOriginalIsKept) {
     const std::string inLibrary = root.Write("library/a.jpg", Jpeg(1));
     const cv::Mat reduced(12, 16, CV_8UC3, cv::Scalar(1, 2, 3));
     // No original, or another photo's: the library keeps the full size.
-    for (const std::string& original :
-         {copies + "/a.jpg", root.Write("copies/b.jpg", Jpeg(2))}) {
+    for (const std::string& original : {copies + "/a.jpg", root.Write("copies/b.jpg", Jpeg(2))}) {
         const std::string warning = WriteReducedOverOriginal(inLibrary, original, reduced, 90);
         EXPECT_NE(warning.find("(" + copies + ")"), std::string::npos) << warning;
         EXPECT_EQ(testing::ReadFile(inLibrary), Jpeg(1));

@@ -8,8 +8,8 @@
 #include <opencv2/imgcodecs.hpp>
 
 #include "common/Random.h"
-#include "dynamics/FlyAnimation.h"
 #include "dynamics/FlightCurves.h"
+#include "dynamics/FlyAnimation.h"
 #include "dynamics/PhotoPreparation.h"
 #include "dynamics/ReplacementChoice.h"
 #include "engine/MosaicBuilder.h"

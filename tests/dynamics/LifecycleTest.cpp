@@ -204,10 +204,9 @@ TEST_F(LifecycleTest, UnsavableSettingsAskBeforeLeavingWithoutThem) {
 // first and puts the second back, touching nothing else.
 TEST_F(LifecycleTest, StartUpClearsWhatAKillLeftBehind) {
     const std::string ws = root / "ws";
-    root.Write("ws/Settings/Tesselux.ini", "[Settings]\r\nPicture path=" + root / "library" +
-                                               "\r\nCopy path=" + root / "copies" +
-                                               "\r\nBooth picture path=" + root / "event/booth" +
-                                               "\r\n");
+    root.Write("ws/Settings/Tesselux.ini",
+               "[Settings]\r\nPicture path=" + root / "library" + "\r\nCopy path=" +
+                   root / "copies" + "\r\nBooth picture path=" + root / "event/booth" + "\r\n");
     const std::string leftovers[] = {
         root.Write("library/.tesselux-temp-guest.jpg.a1B2c3", "half a reduced copy"),
         root.Write("library/.tesselux-temp-IMG_0001.JPG.part", "half a take-in"),

@@ -227,8 +227,8 @@ TEST_F(PhotoIntakeTest, CopyFolderGetsACopyAndTheLogSaysSo) {
     // The warning names the folder that failed, once.
     int warnings = 0;
     for (const auto& line : console.log().Lines()) {
-        warnings += line.find(" - Warning: snapshot image could not be saved (" + root /
-                              "copies/a.jpg) ") != std::string::npos;
+        warnings += line.find(" - Warning: snapshot image could not be saved (" +
+                              root / "copies/a.jpg) ") != std::string::npos;
     }
     EXPECT_EQ(warnings, 1);
     EXPECT_FALSE(Logged("saved (" + booth));
