@@ -121,17 +121,27 @@ void BoothSimulator::PlanTakeInCases(const std::vector<std::string>& photos,
     const auto anyPhoto = [&] {
         return photos[static_cast<size_t>(random.Random(static_cast<int>(photos.size())))];
     };
+    // A second photo of other content: one of the same bytes would be the
+    // same picture, kept once.
+    const auto otherPhoto = [&](const std::string& first) {
+        std::string other = anyPhoto();
+        for (int attempt = 0; attempt < 20 && other == first; ++attempt) {
+            other = anyPhoto();
+        }
+        return other;
+    };
     for (int n = 1; n <= 3; ++n) {
         const std::string name = "renamed_over_" + std::to_string(n) + ".jpg";
-        plan_.push_back({start_ + RandomMoment(hours, random), anyPhoto(), name});
-        seconds_.push_back({SecondPhoto::When::DuringLibraryCopy, name, anyPhoto()});
+        const std::string first = anyPhoto();
+        plan_.push_back({start_ + RandomMoment(hours, random), first, name});
+        seconds_.push_back({SecondPhoto::When::DuringLibraryCopy, name, otherPhoto(first)});
     }
     for (int n = 1; n <= 3; ++n) {
         const std::string name = "again_" + std::to_string(n) + ".jpg";
         Drop first{start_ + RandomMoment(hours, random), anyPhoto(), name};
         first.counted = copiesKept;
         plan_.push_back(first);
-        seconds_.push_back({SecondPhoto::When::AfterDetection, name, anyPhoto()});
+        seconds_.push_back({SecondPhoto::When::AfterDetection, name, otherPhoto(first.source)});
     }
     Drop liar{start_ + RandomMoment(hours, random), "", "claims_huge.jpg"};
     liar.claimsHugeSize = true;
