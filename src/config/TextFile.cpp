@@ -7,6 +7,8 @@
 #include <fstream>
 #include <system_error>
 
+#include "engine/SafeWrite.h"
+
 namespace tesselux {
 
 namespace {
@@ -18,7 +20,7 @@ namespace {
 }  // namespace
 
 void WriteTextLines(const std::string& path, const std::vector<std::string>& lines) {
-    const std::string temporary = path + ".part";
+    const std::string temporary = TemporaryPathFor(path);
     {
         std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
         if (!out) {

@@ -149,6 +149,9 @@ void DynamicsController::WireControls() {
     };
     initiator_.mosaicShown = [this] { animation_->ShowNewMosaicCount(); };
     c.pictureLoader().flightsStopped = [this] { FlightsStopped(); };
+    animation_->keptOriginal = [this](const std::string& name) {
+        return intake_->TakeKeptOriginal(name);
+    };
     // Writing the settings puts the flight direction back to the check box's.
     c.settings().written = [this] { console_.dynamics().ReverseFlight = console_.values().Flag("CBInvert"); };
 }

@@ -12,6 +12,7 @@
 #include "common/BackgroundWork.h"
 #include "common/Random.h"
 #include "common/Rounding.h"
+#include "dynamics/BoothFiles.h"
 #include "dynamics/Console.h"
 #include "dynamics/ConsoleLabels.h"
 #include "dynamics/PhotoList.h"
@@ -184,19 +185,25 @@ bool FlyAnimation::PhotoFlyIn() {
         }
     } else {
         photo_ = std::move(prepared);
-        if (photo_.WasReduced && values.Flag("SWCopyBooth")) {
-            // The reduced copy replaces the photo in the library (the original
-            // stays in the copy folder). It is written through a checked
-            // temporary file, in the format its name says.
+        const std::string original = photo_.WasReduced && values.Flag("SWCopyBooth") && keptOriginal
+                                         ? keptOriginal(taken->photoFile)
+                                         : std::string();
+        if (!original.empty()) {
+            // The reduced copy replaces the photo in the library only while
+            // this photo's own full-size original stands in the copy folder;
+            // else the library keeps the full size. It is written through a
+            // checked temporary file, in the format its name says.
             auto problem = std::make_shared<std::string>();
-            work_.Run([path, reduced = photo_.Reduced, problem] {
-                *problem = WritePictureSafely(path, reduced, kReducedCopyQuality);
-            },
-                      [this, problem] {
-                          if (!problem->empty()) {
-                              console_.log().LogEvent("Warning: " + *problem);
-                          }
-                      });
+            work_.Run(
+                [path, original, reduced = photo_.Reduced, problem] {
+                    *problem =
+                        WriteReducedOverOriginal(path, original, reduced, kReducedCopyQuality);
+                },
+                [this, problem] {
+                    if (!problem->empty()) {
+                        console_.log().LogEvent("Warning: " + *problem);
+                    }
+                });
         }
     }
     c.ports().view.SetStatusText(

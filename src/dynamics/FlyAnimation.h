@@ -108,6 +108,11 @@ public:
     bool PreparingPhoto() const { return preparingPhoto_; }
     // The file of the photo last shown by a fly-in.
     const std::string& LastPhotoPath() const { return photo_.Path; }
+
+    // The full-size original of a booth photo kept in the copy folder, by
+    // its library file name (empty: none). Only a photo with one has its
+    // library file replaced by the reduced copy.
+    std::function<std::string(const std::string& libraryName)> keptOriginal;
     const FlightPath& Path() const { return path_; }
     const PhotoLayer& Layer() const { return layer_; }
     const PhotoPrefetch& Prefetch() const { return prefetch_; }

@@ -11,9 +11,12 @@
 #include "common/Rounding.h"
 #include "config/ApplyInterfaceTexts.h"
 #include "config/DateFormat.h"
+#include "dynamics/BoothFiles.h"
 #include "dynamics/Console.h"
 #include "dynamics/ConsoleLabels.h"
 #include "dynamics/DynamicsController.h"
+#include "dynamics/PhotoIntake.h"
+#include "engine/SafeWrite.h"
 
 namespace tesselux {
 
@@ -89,6 +92,7 @@ void Lifecycle::CreateSteps() {
     // The first initiation of every run measures the library afresh.
     std::error_code ignored;
     std::filesystem::remove(c.folders().LibraryCacheFile, ignored);
+    RemoveLeftovers();
 
     view.ShowPage("TabView");
     view.ShowPage("TabLog");
@@ -104,6 +108,39 @@ void Lifecycle::CreateSteps() {
     c.records().SetDocumentsFolder(c.folders().DocumentsFolder);
     c.projects().SetProjectsFolder(c.folders().ProjectsFolder);
     c.lifecycle().FormReady = true;
+}
+
+void Lifecycle::RemoveLeftovers() {
+    Console& c = console_;
+    const ControlValues& values = c.values();
+    const WorkspaceFolders& folders = c.folders();
+    // A kill during a checked write leaves its temporary file beside the
+    // target: in the library (the reduced copy), the copy folder, "Rejected",
+    // the workspace's settings and projects, the exports and snapshots.
+    std::string booth = values.Text("BoothFolder");
+    while (booth.size() > 1 && booth.back() == '/') {
+        booth.pop_back();
+    }
+    const std::vector<std::string> written{
+        values.Text("LibraryFolder"),
+        values.Text("CopyFolder"),
+        booth.empty()
+            ? std::string()
+            : (std::filesystem::path(booth).parent_path() / PhotoIntake::kRejectedFolderName)
+                  .string(),
+        folders.SettingsFile.empty()
+            ? std::string()
+            : std::filesystem::path(folders.SettingsFile).parent_path().string(),
+        folders.ProjectsFolder,
+        folders.DocumentsFolder,
+        folders.PicturesFolder,
+    };
+    for (const std::string& folder : written) {
+        RemoveOwnTemporaries(folder);
+    }
+    // A kill during a take-in leaves the booth photo under its private name:
+    // it goes back, and the intake takes it in again.
+    PutBackHeldFiles(booth);
 }
 
 void Lifecycle::ApplyFrameRate() {

@@ -43,6 +43,8 @@ public:
 private:
     void CreateSteps();
     void ApplyFrameRate();
+    // Removes the temporary files a kill left and puts held booth photos back.
+    void RemoveLeftovers();
     void CloseFloatingPanel();
     bool SaveSettingsOrAgreeToLoseThem();
 

@@ -172,6 +172,7 @@ void PhotoIntake::CheckForNewImage() {
                 // must not overwrite an earlier guest's copy.
                 const CopyResult copied = CopyVerified(candidate, copyFolder, write, true);
                 result->copied = copied.kind == CopyResult::Kind::Copied;
+                result->copyPath = copied.finalPath;
                 result->copyProblem = copied.reason;
             }
         },
@@ -207,6 +208,8 @@ void PhotoIntake::Checked(const std::string& path, int found, const CheckResult&
     // (and copied) once.
     if (path != lastAnnounced_) {
         lastAnnounced_ = path;
+        detectedCopy_ = result.copyPath;
+        copyWarned_ = false;
         const InterfaceTexts& texts = c.texts();
         if (result.copyAsked) {
             if (result.copied) {
@@ -214,8 +217,10 @@ void PhotoIntake::Checked(const std::string& path, int found, const CheckResult&
                                  texts.Text(kCopiedKey) + ")");
             } else {
                 c.log().LogEvent(texts.Text(kNewPhotoKey) + ": " + name);
-                c.log().LogWarning("snapshot image could not be saved (" + path + ") " +
-                                   result.copyProblem);
+                // The folder that failed, not the photo: that one is safe.
+                c.log().LogWarning("snapshot image could not be saved (" +
+                                   c.values().Text("CopyFolder") + ") " + result.copyProblem);
+                copyWarned_ = true;
             }
         } else {
             c.log().LogEvent(texts.Text(kNewPhotoKey) + ": " + name);
@@ -274,20 +279,20 @@ void PhotoIntake::WaitTimerTimer() {
         ResumePolling();
         return;
     }
-    auto result = std::make_shared<CopyResult>();
-    RunJob(
-        [source = newPhotoPath_, folder = c.values().Text("LibraryFolder"), result,
-         write = writeFile] {
-            *result = CopyVerified(source, folder, write, true);
-            if (result->kind == CopyResult::Kind::Copied) {
-                std::error_code error;
-                fs::remove(source, error);
-                if (error) {
-                    result->reason = error.message();
-                }
-            }
-        },
-        [this, result] { TakenIn(*result); });
+    const ControlValues& values = c.values();
+    const bool keepOriginal = values.Flag("SWCopyBooth");
+    const std::string copyFolder = keepOriginal ? values.Text("CopyFolder") : std::string();
+    auto result = std::make_shared<TakeInResult>();
+    RunJob([source = newPhotoPath_, folder = values.Text("LibraryFolder"), copyFolder,
+            known = detectedCopy_, result,
+            write = writeFile] { *result = TakeIn(source, folder, copyFolder, known, write); },
+           [this, result, keepOriginal] {
+               if (keepOriginal && result->library.kind == CopyResult::Kind::Copied &&
+                   result->original.empty() && result->originalProblem.empty()) {
+                   result->originalProblem = "no copy folder is set";
+               }
+               TakenIn(*result);
+           });
 }
 
 void PhotoIntake::ResumePolling() {
@@ -306,10 +311,14 @@ void PhotoIntake::StopIntake(const std::string& problem) {
     c.log().LogWarning(c.texts().Text(kIntakeStoppedKey) + " (" + problem + ")");
 }
 
-void PhotoIntake::TakenIn(const CopyResult& result) {
+void PhotoIntake::TakenIn(const TakeInResult& taken) {
     Console& c = console_;
     const InterfaceTexts& texts = c.texts();
+    const CopyResult& result = taken.library;
     const std::string name = FileNameOf(newPhotoPath_);
+    if (!taken.boothProblem.empty()) {
+        c.log().LogWarning(newPhotoPath_ + " (" + taken.boothProblem + ")");
+    }
     switch (result.kind) {
         case CopyResult::Kind::Copied:
             break;
@@ -336,16 +345,19 @@ void PhotoIntake::TakenIn(const CopyResult& result) {
     seen_.erase(newPhotoPath_);
     // Booths restart their numbering: the next photo under this path is new.
     lastAnnounced_.clear();
+    detectedCopy_.clear();
     ++photosTakenIn_;
     const std::string libraryName = FileNameOf(result.finalPath);
     if (libraryName != name) {
         c.log().LogEvent(texts.Text(kRenamedKey) + ": " + name + " -> " + libraryName);
     }
-    if (!result.reason.empty()) {
-        // The verified copy stands; the original could not be removed and
-        // would be taken in once more.
-        c.log().LogWarning(newPhotoPath_ + " (" + result.reason + ")");
+    if (!taken.original.empty()) {
+        keptOriginals_[libraryName] = taken.original;
+    } else if (!taken.originalProblem.empty() && !copyWarned_) {
+        c.log().LogWarning("snapshot image could not be saved (" + c.values().Text("CopyFolder") +
+                           ") " + taken.originalProblem);
     }
+    copyWarned_ = false;
     if (!c.scenario().ReadSnapshots) {
         return;
     }
@@ -360,6 +372,16 @@ void PhotoIntake::TakenIn(const CopyResult& result) {
     if (photoTakenIn) {
         photoTakenIn(newPhotoPath_);
     }
+}
+
+std::string PhotoIntake::TakeKeptOriginal(const std::string& libraryName) {
+    const auto kept = keptOriginals_.find(libraryName);
+    if (kept == keptOriginals_.end()) {
+        return {};
+    }
+    std::string original = std::move(kept->second);
+    keptOriginals_.erase(kept);
+    return original;
 }
 
 void PhotoIntake::RestEnded() {

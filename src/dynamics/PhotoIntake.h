@@ -54,6 +54,11 @@ public:
     // Writes every copy; tests put a failing disk here.
     WriteFileFunction writeFile = WriteWholeFile;
 
+    // The full-size original of a photo taken in with " Save a copy of booth
+    // image" on, verified in the copy folder, by its library file name;
+    // empty when there is none. The record is forgotten once asked for.
+    std::string TakeKeptOriginal(const std::string& libraryName);
+
     // Files that never decode are moved here after this long.
     static constexpr std::int64_t kRejectAfterMs = 60'000;
     static constexpr const char* kRejectedFolderName = "Rejected";
@@ -87,11 +92,12 @@ private:
         bool decodes = false;
         bool copyAsked = false;  // a copy for the copy folder was made or tried
         bool copied = false;
+        std::string copyPath;  // where the copy went
         std::string copyProblem;
     };
     void Checked(const std::string& path, int found, const CheckResult& result);
     void Reject(const std::string& path);
-    void TakenIn(const CopyResult& result);
+    void TakenIn(const TakeInResult& result);
     void ResumePolling();
     void StopIntake(const std::string& problem);
     std::string RejectedFolder() const;
@@ -109,6 +115,9 @@ private:
     bool awaitingTakeIn_ = false;  // detected, WaitTimer times the take-in
     bool jobRunning_ = false;
     std::string lastAnnounced_;  // the photo whose "New photo" line was logged
+    std::string detectedCopy_;   // its copy in the copy folder, made when it was detected
+    bool copyWarned_ = false;    // a failed copy of it was reported then
+    std::map<std::string, std::string> keptOriginals_;  // library name -> original
     std::map<std::string, Sighting> seen_;
     // Tells a job's `done` whether this intake still exists.
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);

@@ -21,7 +21,7 @@ namespace {
 // Closes the descriptor and removes the temporary file unless it was kept.
 class TemporaryFile {
 public:
-    explicit TemporaryFile(const std::string& target) : name_(target + ".XXXXXX") {
+    explicit TemporaryFile(const std::string& target) : name_(TemporaryPathFor(target, ".XXXXXX")) {
         descriptor_ = mkstemp(name_.data());
     }
     ~TemporaryFile() {
@@ -60,6 +60,35 @@ std::string LowerExtension(const std::string& path) {
 }
 
 }  // namespace
+
+std::string TemporaryPathFor(const std::string& path, std::string_view suffix) {
+    const std::filesystem::path target(path);
+    std::string name(kTemporaryPrefix);
+    name += target.filename().string();
+    name += suffix;
+    return (target.parent_path() / name).string();
+}
+
+bool IsOwnTemporary(std::string_view fileName) {
+    return fileName.size() > kTemporaryPrefix.size() && fileName.starts_with(kTemporaryPrefix);
+}
+
+int RemoveOwnTemporaries(const std::string& folder) {
+    if (folder.empty()) {
+        return 0;
+    }
+    int removed = 0;
+    std::error_code error;
+    for (std::filesystem::directory_iterator it(folder, error), end; !error && it != end;
+         it.increment(error)) {
+        std::error_code ignored;
+        if (IsOwnTemporary(it->path().filename().string()) && !it->is_directory(ignored) &&
+            std::filesystem::remove(it->path(), ignored)) {
+            ++removed;
+        }
+    }
+    return removed;
+}
 
 std::string WriteFileSafely(const std::string& path, std::string_view bytes) {
     TemporaryFile temporary(path);

@@ -149,12 +149,12 @@ namespace {
 // No source or frame file comes near this.
 constexpr std::uintmax_t kMaxPictureFileSize = 512ull * 1024 * 1024;
 
-std::uint32_t BigEndian32(const std::vector<std::uint8_t>& bytes, std::size_t at) {
+std::uint32_t BigEndian32(std::span<const std::uint8_t> bytes, std::size_t at) {
     return (std::uint32_t{bytes[at]} << 24) | (std::uint32_t{bytes[at + 1]} << 16) |
            (std::uint32_t{bytes[at + 2]} << 8) | bytes[at + 3];
 }
 
-std::int64_t LittleEndian(const std::vector<std::uint8_t>& bytes, std::size_t at, int size) {
+std::int64_t LittleEndian(std::span<const std::uint8_t> bytes, std::size_t at, int size) {
     std::uint32_t value = 0;
     for (int i = size - 1; i >= 0; --i) {
         value = (value << 8) | bytes[at + static_cast<std::size_t>(i)];
@@ -162,15 +162,9 @@ std::int64_t LittleEndian(const std::vector<std::uint8_t>& bytes, std::size_t at
     return size == 4 ? static_cast<std::int32_t>(value) : static_cast<std::int64_t>(value);
 }
 
-struct DeclaredSize {
-    std::string format;  // "JPEG", "PNG", "BMP"; empty when not recognised
-    long long width = 0;
-    long long height = 0;
-    std::string problem;
-};
+}  // namespace
 
-// The format and size a picture file declares in its header.
-DeclaredSize ReadDeclaredSize(const std::vector<std::uint8_t>& bytes) {
+DeclaredSize ReadDeclaredSize(std::span<const std::uint8_t> bytes) {
     DeclaredSize declared;
     static const std::uint8_t kPng[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
     if (bytes.size() >= 3 && bytes[0] == 0xFF && bytes[1] == 0xD8) {
@@ -191,8 +185,6 @@ DeclaredSize ReadDeclaredSize(const std::vector<std::uint8_t>& bytes) {
     }
     return declared;
 }
-
-}  // namespace
 
 cv::Mat ReadPictureFile(const std::string& path, std::string* problem) {
     const auto fail = [problem](std::string why) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -18,6 +20,16 @@ bool ExtractMask(const cv::Mat& picture, cv::Mat& sourceMask);
 // larger JPEG source is decoded reduced; a larger PNG or BMP is refused
 // before it is decoded.
 constexpr long long kMaxSourcePixels = 64'000'000;
+
+// The format and size a picture file declares in its header, read without
+// decoding it.
+struct DeclaredSize {
+    std::string format;  // "JPEG", "PNG", "BMP"; empty when not recognised
+    long long width = 0;
+    long long height = 0;
+    std::string problem;  // not recognised, or (JPEG) what ProbeJpeg finds
+};
+DeclaredSize ReadDeclaredSize(std::span<const std::uint8_t> bytes);
 
 // Reads a picture file (JPEG, PNG or BMP, any bit depth) for use as a source
 // or a frame: a regular file, its declared size checked before decoding, a

@@ -5,7 +5,10 @@
 #include <fstream>
 #include <iterator>
 
+#include <opencv2/imgcodecs.hpp>
+
 #include "common/Random.h"
+#include "engine/SafeWrite.h"
 
 namespace tesselux {
 
@@ -90,11 +93,105 @@ void BoothSimulator::PlanHardCases(const std::vector<std::string>& photos,
     sorted_ = false;
 }
 
+namespace {
+
+// A JPEG of a few hundred bytes whose frame header claims 65000 x 65000.
+std::string ClaimingHugeSize() {
+    std::vector<std::uint8_t> bytes;
+    cv::imencode(".jpg", cv::Mat(16, 16, CV_8UC3, cv::Scalar(70, 70, 70)), bytes);
+    for (std::size_t at = 2; at + 8 < bytes.size(); ++at) {
+        if (bytes[at] == 0xFF && bytes[at + 1] == 0xC0) {
+            bytes[at + 5] = bytes[at + 7] = 0xFD;
+            bytes[at + 6] = bytes[at + 8] = 0xE8;
+            break;
+        }
+    }
+    return {bytes.begin(), bytes.end()};
+}
+
+}  // namespace
+
+void BoothSimulator::PlanTakeInCases(const std::vector<std::string>& photos,
+                                     const std::string& libraryFolder, bool copiesKept,
+                                     double hours, RandomGenerator& random) {
+    if (photos.empty()) {
+        return;
+    }
+    libraryFolder_ = libraryFolder;
+    const auto anyPhoto = [&] {
+        return photos[static_cast<size_t>(random.Random(static_cast<int>(photos.size())))];
+    };
+    // A second photo of other content: one of the same bytes would be the
+    // same picture, kept once.
+    const auto otherPhoto = [&](const std::string& first) {
+        std::string other = anyPhoto();
+        for (int attempt = 0; attempt < 20 && other == first; ++attempt) {
+            other = anyPhoto();
+        }
+        return other;
+    };
+    for (int n = 1; n <= 3; ++n) {
+        const std::string name = "renamed_over_" + std::to_string(n) + ".jpg";
+        const std::string first = anyPhoto();
+        plan_.push_back({start_ + RandomMoment(hours, random), first, name});
+        seconds_.push_back({SecondPhoto::When::DuringLibraryCopy, name, otherPhoto(first)});
+    }
+    for (int n = 1; n <= 3; ++n) {
+        const std::string name = "again_" + std::to_string(n) + ".jpg";
+        Drop first{start_ + RandomMoment(hours, random), anyPhoto(), name};
+        first.counted = copiesKept;
+        plan_.push_back(first);
+        seconds_.push_back({SecondPhoto::When::AfterDetection, name, otherPhoto(first.source)});
+    }
+    Drop liar{start_ + RandomMoment(hours, random), "", "claims_huge.jpg"};
+    liar.claimsHugeSize = true;
+    plan_.push_back(liar);
+    sorted_ = false;
+}
+
+void BoothSimulator::CopyBeingWritten(const std::string& temporaryPath) {
+    const fs::path path(temporaryPath);
+    if (libraryFolder_.empty() || path.parent_path() != fs::path(libraryFolder_)) {
+        return;
+    }
+    for (SecondPhoto& second : seconds_) {
+        if (!second.delivered && second.when == SecondPhoto::When::DuringLibraryCopy &&
+            path.filename() == fs::path(TemporaryPathFor(second.name)).filename()) {
+            second.delivered = true;
+            RenameOver(second.source, second.name);
+        }
+    }
+}
+
+void BoothSimulator::Logged(const std::string& line) {
+    for (SecondPhoto& second : seconds_) {
+        if (!second.delivered && second.when == SecondPhoto::When::AfterDetection &&
+            line.find("New photo: " + second.name) != std::string::npos) {
+            second.delivered = true;
+            RenameOver(second.source, second.name);
+        }
+    }
+}
+
+void BoothSimulator::RenameOver(const std::string& source, const std::string& relative) {
+    const fs::path target = fs::path(boothFolder_) / relative;
+    const fs::path incoming = target.parent_path() / ".incoming";
+    const std::string bytes = ReadAll(source);
+    std::ofstream(incoming, std::ios::binary | std::ios::trunc) << bytes;
+    std::error_code error;
+    fs::rename(incoming, target, error);
+    if (!error) {
+        dropped_.push_back(Fingerprint(bytes));
+    }
+}
+
 void BoothSimulator::Write(const Drop& drop) {
     const fs::path target = fs::path(boothFolder_) / drop.relative;
     std::error_code error;
     fs::create_directories(target.parent_path(), error);
-    const std::string bytes = drop.source.empty() ? std::string() : ReadAll(drop.source);
+    const std::string bytes = drop.claimsHugeSize   ? ClaimingHugeSize()
+                              : drop.source.empty() ? std::string()
+                                                    : ReadAll(drop.source);
     const size_t half = bytes.size() / 2;
     if (drop.rest) {
         std::ofstream(target, std::ios::binary | std::ios::app) << bytes.substr(half);
@@ -107,7 +204,9 @@ void BoothSimulator::Write(const Drop& drop) {
     }
     std::ofstream out(target, std::ios::binary | std::ios::trunc);
     out << (drop.firstHalfOnly ? bytes.substr(0, half) : bytes);
-    dropped_.push_back(Fingerprint(bytes));
+    if (drop.counted) {
+        dropped_.push_back(Fingerprint(bytes));
+    }
 }
 
 TimeStampMs BoothSimulator::DropDue(TimeStampMs now) {

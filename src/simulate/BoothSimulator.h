@@ -22,6 +22,8 @@ public:
         std::string relative;  // where, under the booth folder
         bool firstHalfOnly = false;  // the rest follows in a later drop
         bool rest = false;           // appends the second half
+        bool claimsHugeSize = false;  // a tiny JPEG whose header says 65000 x 65000
+        bool counted = true;          // false: the booth itself replaces it later
     };
 
     BoothSimulator(std::string boothFolder, TimeStampMs start) : boothFolder_(std::move(boothFolder)), start_(start) {}
@@ -33,6 +35,20 @@ public:
     void PlanHardCases(const std::vector<std::string>& photos, const std::vector<std::string>& libraryNames,
                        double hours, RandomGenerator& random);
 
+    // The take-in's hard cases, on top: a second photo renamed over a name
+    // while the first one's copy into `libraryFolder` is being written; the
+    // same name delivered again right after the first photo was detected
+    // (and, with `copiesKept`, copied into the copy folder); a photo that
+    // only claims a huge size. Without `copiesKept` the photo replaced by
+    // the booth itself is not counted as dropped: only the booth had it.
+    void PlanTakeInCases(const std::vector<std::string>& photos, const std::string& libraryFolder,
+                         bool copiesKept, double hours, RandomGenerator& random);
+    // Told of every copy the intake writes (its temporary file), before it
+    // is written.
+    void CopyBeingWritten(const std::string& temporaryPath);
+    // Told of every line of the event log.
+    void Logged(const std::string& line);
+
     // Writes every drop due by `now`; answers the time of the next one, or
     // -1 when none is left.
     TimeStampMs DropDue(TimeStampMs now);
@@ -43,6 +59,21 @@ public:
 
 private:
     void Write(const Drop& drop);
+    // A booth saving a photo under a name at once: written beside it, then
+    // renamed over it.
+    void RenameOver(const std::string& source, const std::string& relative);
+
+    // A second photo for a name, delivered at a moment of the first one's
+    // take-in rather than at a time.
+    struct SecondPhoto {
+        enum class When { DuringLibraryCopy, AfterDetection };
+        When when;
+        std::string name;
+        std::string source;
+        bool delivered = false;
+    };
+    std::vector<SecondPhoto> seconds_;
+    std::string libraryFolder_;
 
     std::string boothFolder_;
     TimeStampMs start_;

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <map>
 #include <set>
+#include <span>
 
 #include "common/BackgroundWork.h"
 #include "common/ProcessMemory.h"
@@ -49,10 +50,31 @@ struct BuildCounter final : public EventLog::Listener {
         if (!text.empty() && line.find(text) != std::string::npos) {
             ++builds;
         }
+        if (alsoTold) {
+            alsoTold(line);
+        }
     }
     std::string text;
     int builds = 0;
+    std::function<void(const std::string&)> alsoTold;
 };
+
+// The take-in's hard cases: the booth acts while a copy is being written and
+// right after a detection, moments the intake's own hooks tell it of.
+void PlanTakeInCases(BoothSimulator& booth, PhotoIntake& intake, BuildCounter& log,
+                     const std::vector<std::string>& photos, const ControlValues& values,
+                     double hours, RandomGenerator& random) {
+    std::error_code error;
+    const bool copiesKept =
+        values.Flag("SWCopyBooth") && fs::is_directory(values.Text("CopyFolder"), error);
+    booth.PlanTakeInCases(photos, values.Text("LibraryFolder"), copiesKept, hours, random);
+    intake.writeFile = [&booth, write = intake.writeFile](const std::string& path,
+                                                          std::span<const std::uint8_t> bytes) {
+        booth.CopyBeingWritten(path);
+        return write(path, bytes);
+    };
+    log.alsoTold = [&booth](const std::string& line) { booth.Logged(line); };
+}
 
 // A fixed start (a Sunday evening in December 2026), so a seed repeats a run.
 constexpr TimeStampMs kStart = 1'797'102'000'000;
@@ -142,7 +164,10 @@ SimulationReport SimulateShow(const SimulationOptions& options,
         return report;
     }
 
-    const ControlValues& values = console.values();
+    ControlValues& values = console.values();
+    if (options.copyBooth >= 0) {
+        values.SetFlag("SWCopyBooth", options.copyBooth == 1);
+    }
     const std::string boothFolder = values.Text("BoothFolder");
     const std::string libraryFolder = values.Text("LibraryFolder");
     const std::string rejectedFolder = (fs::path(boothFolder).parent_path() / "Rejected").string();
@@ -158,6 +183,8 @@ SimulationReport SimulateShow(const SimulationOptions& options,
             libraryNames.push_back(fs::path(file).filename().string());
         }
         booth.PlanHardCases(photos, libraryNames, options.hours, boothRandom);
+        PlanTakeInCases(booth, controller.intake(), builds, photos, values, options.hours,
+                        boothRandom);
     }
 
     std::set<std::string> takenIn;

@@ -13,6 +13,8 @@ struct SimulationOptions {
     double hours = 1.0;
     std::uint32_t seed = 1;
     bool faults = false;
+    // " Save a copy of booth image": 1 on, 0 off, -1 as the workspace's settings say.
+    int copyBooth = -1;
 };
 
 // What it found.

@@ -10,13 +10,16 @@ namespace {
 
 constexpr const char* kUsage =
     "usage: tesselux-simulate --workspace DIR --photos DIR --hours H [--seed N] [--faults]\n"
+    "                         [--copy-booth on|off]\n"
     "\n"
     "Runs the whole show on a virtual clock, without a screen: initiates a mosaic\n"
     "from the workspace's settings, starts the dynamics, and drops every file of\n"
     "--photos once into the workspace's booth folder at random moments over H\n"
     "hours. --faults adds hard cases on top (files written in two halves, empty\n"
-    "files, bursts, names that collide). The workspace is changed as a real show\n"
-    "would change it: run it on a copy.\n"
+    "files, bursts, names that collide, a photo saved under a name while the one\n"
+    "before it is copied or just detected, a photo that only claims a huge size).\n"
+    "--copy-booth sets \"Save a copy of booth image\" whatever the workspace says.\n"
+    "The workspace is changed as a real show would change it: run it on a copy.\n"
     "\n"
     "Exit status: 0 when no photo was lost, 1 when one was, 2 on bad arguments.\n";
 
@@ -38,6 +41,12 @@ int main(int argc, char** argv) {
             return 0;
         } else if (option == "--faults") {
             options.faults = true;
+        } else if (option == "--copy-booth" && hasValue) {
+            const std::string value = argv[++i];
+            if (value != "on" && value != "off") {
+                return Refuse("--copy-booth takes on or off");
+            }
+            options.copyBooth = value == "on" ? 1 : 0;
         } else if (option == "--workspace" && hasValue) {
             options.workspace = argv[++i];
         } else if (option == "--photos" && hasValue) {

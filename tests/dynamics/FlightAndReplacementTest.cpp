@@ -3,12 +3,18 @@
 #include <cmath>
 #include <set>
 
+#include <filesystem>
+
+#include <opencv2/imgcodecs.hpp>
+
 #include "common/Random.h"
 #include "config/InterfaceTexts.h"
 #include "dynamics/FlightCurves.h"
+#include "dynamics/FlyAnimation.h"
 #include "dynamics/PhotoPreparation.h"
 #include "dynamics/ReplacementChoice.h"
 #include "engine/MosaicBuilder.h"
+#include "support/LiveCycleFixture.h"
 
 namespace tesselux {
 namespace {
@@ -181,6 +187,75 @@ TEST_F(FindReplacementTest, AWhollyTransparentSourceSpreadsPhotosOverEveryCell) 
         cells.insert(FindReplacement(Plain(80), mosaic, 100, "p.jpg", random).Cell);
     }
     EXPECT_EQ(cells.size(), 6u);
+}
+
+// With " Save a copy of booth image" on, a booth photo wider than 1200
+// pixels is replaced in the library by its reduced copy, but only once its
+// own full-size original stands in the copy folder.
+class ReducedLibraryCopyTest : public testing::LiveCycleFixture {
+protected:
+    ReducedLibraryCopyTest() {
+        ControlValues& values = console.values();
+        values.SetNumber("AmountSpin", 8);
+        values.SetNumber("CellSpin", 24);
+        for (const char* bar : {"BlendBar", "ShowBar", "BoothBar", "FlyBar", "SleepBar"}) {
+            values.SetNumber(bar, 2);
+        }
+        values.SetNumber("ComBar", 14410);
+        values.SetFlag("SWCopyBooth", true);
+        values.SetText("BoothFolder", root / "booth");
+        values.SetText("CopyFolder", root / "copies");
+        std::filesystem::create_directories(root / "booth");
+        for (int i = 0; i < 6; ++i) {
+            cv::imwrite(root / ("library/pic" + std::to_string(i) + ".jpg"),
+                        cv::Mat(48, 64, CV_8UC3, cv::Scalar(i * 40, 90, 200)));
+        }
+        console.bitmaps().Create();
+        console.bitmaps().SourceBitmap = cv::Mat(48, 64, CV_8UC3, cv::Scalar(60, 120, 180));
+        console.sourcePicturePath() = "/pictures/source.jpg";
+        initiator.AnalyzeAndInitiate(MosaicInitiator::Sender::InitBtn);
+        controller.StartPlacements();
+    }
+
+    // Drops a 1600 x 1200 photo and runs until it has been shown; answers
+    // its bytes.
+    std::string ShowBoothPhoto(const std::string& name, int seed) {
+        cv::Mat photo(1200, 1600, CV_8UC3);
+        cv::randu(photo, seed, seed + 60);
+        cv::imwrite(root / ("booth/" + name), photo);
+        const std::string bytes = testing::ReadFile(root / ("booth/" + name));
+        for (int step = 0; step < 6000; ++step) {
+            timers.Advance(10);
+            if (controller.animation().LastPhotoPath().ends_with("/" + name)) {
+                break;
+            }
+        }
+        EXPECT_TRUE(controller.animation().LastPhotoPath().ends_with("/" + name));
+        return bytes;
+    }
+
+    int LibraryWidth(const std::string& name) const {
+        return cv::imread(root / ("library/" + name)).cols;
+    }
+};
+
+TEST_F(ReducedLibraryCopyTest, TheLibraryKeepsTheFullSizeUntilTheOriginalIsInTheCopyFolder) {
+    // The copy folder is missing: the library keeps the only full-size photo.
+    const std::string first = ShowBoothPhoto("first.jpg", 0);
+    EXPECT_EQ(LibraryWidth("first.jpg"), 1600);
+    EXPECT_EQ(testing::ReadFile(root / "library/first.jpg"), first);
+    bool warned = false;
+    for (const auto& line : console.log().Lines()) {
+        warned = warned || line.find("Warning: snapshot image could not be saved (" +
+                                     root / "copies) ") != std::string::npos;
+    }
+    EXPECT_TRUE(warned);
+
+    std::filesystem::create_directories(root / "copies");
+    const std::string second = ShowBoothPhoto("second.jpg", 100);
+    EXPECT_EQ(LibraryWidth("second.jpg"), 1200);
+    EXPECT_EQ(testing::ReadFile(root / "copies/second.jpg"), second);
+    EXPECT_EQ(LibraryWidth("first.jpg"), 1600);
 }
 
 }  // namespace

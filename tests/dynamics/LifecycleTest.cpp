@@ -225,5 +225,47 @@ TEST_F(LifecycleTest, UnsavableSettingsAskBeforeLeavingWithoutThem) {
     EXPECT_EQ(dialogs.Texts("confirm").back(), console->texts().Text(334));
 }
 
+// A kill leaves a checked write's temporary file beside its target, and a
+// take-in's booth photo under its private name: the next start removes the
+// first and puts the second back, touching nothing else.
+TEST_F(LifecycleTest, StartUpClearsWhatAKillLeftBehind) {
+    const std::string ws = root / "ws";
+    root.Write("ws/Settings/Tesselux.ini",
+               "[Settings]\r\nPicture path=" + root / "library" + "\r\nCopy path=" +
+                   root / "copies" + "\r\nBooth picture path=" + root / "event/booth" + "\r\n");
+    const std::string leftovers[] = {
+        root.Write("library/.tesselux-temp-guest.jpg.a1B2c3", "half a reduced copy"),
+        root.Write("library/.tesselux-temp-IMG_0001.JPG.part", "half a take-in"),
+        root.Write("copies/.tesselux-temp-IMG_0001.JPG.part", "half an original"),
+        root.Write("event/Rejected/.tesselux-temp-broken.jpg.part", "half a move"),
+        root.Write("ws/Settings/.tesselux-temp-Tesselux.ini.part", "half the settings"),
+    };
+    const std::string kept[] = {
+        root.Write("library/guest.jpg", "a picture"),
+        root.Write("library/.hidden.jpg", "not ours"),
+        root.Write("copies/IMG_0001.JPG", "an original"),
+    };
+    root.Write("event/booth/day1/.tesselux-held-1-IMG_0002.JPG.part", "photo 2");
+    root.Write("event/booth/.tesselux-held-1-IMG_0003.JPG.part", "photo 3");
+    root.Write("event/booth/IMG_0003.JPG", "a newer photo 3");
+
+    Build(ws);
+    ASSERT_TRUE(lifecycle->FormCreate());
+    for (const std::string& path : leftovers) {
+        EXPECT_FALSE(std::filesystem::exists(path)) << path;
+    }
+    for (const std::string& path : kept) {
+        EXPECT_TRUE(std::filesystem::exists(path)) << path;
+    }
+    EXPECT_EQ(testing::ReadFile(root / "event/booth/day1/IMG_0002.JPG"), "photo 2");
+    EXPECT_EQ(testing::ReadFile(root / "event/booth/IMG_0003.JPG"), "a newer photo 3");
+    EXPECT_EQ(testing::ReadFile(root / "event/booth/IMG_0003 (2).JPG"), "photo 3");
+    int held = 0;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(root / "event")) {
+        held += entry.path().filename().string().starts_with(".tesselux-") ? 1 : 0;
+    }
+    EXPECT_EQ(held, 0);
+}
+
 }  // namespace
 }  // namespace tesselux

@@ -227,8 +227,76 @@ TEST_F(PhotoIntakeTest, CopyFolderGetsACopyAndTheLogSaysSo) {
     TakeInOne();
     EXPECT_TRUE(Logged(" - New photo: b.jpg"));
     EXPECT_FALSE(Logged("b.jpg ((copied))"));
-    EXPECT_TRUE(Logged(" - Warning: snapshot image could not be saved (" + booth + "/b.jpg)"));
+    // The warning names the folder that failed, once.
+    int warnings = 0;
+    for (const auto& line : console.log().Lines()) {
+        warnings += line.find(" - Warning: snapshot image could not be saved (" +
+                              root / "copies/a.jpg) ") != std::string::npos;
+    }
+    EXPECT_EQ(warnings, 1);
+    EXPECT_FALSE(Logged("saved (" + booth));
     EXPECT_EQ(Listed(), (std::vector<std::string>{"b.jpg", "a.jpg"}));
+    EXPECT_EQ(intake->TakeKeptOriginal("a.jpg"), root / "copies/a.jpg");
+    EXPECT_EQ(intake->TakeKeptOriginal("a.jpg"), "");  // asked once
+    EXPECT_EQ(intake->TakeKeptOriginal("b.jpg"), "");
+}
+
+// The booth saves a second photo under the name of one being taken in.
+TEST_F(PhotoIntakeTest, APhotoRenamedOverTheNameDuringTheCopyIsNotRemoved) {
+    Drop("IMG_0001.JPG", 10);
+    // Every job works with its own copy of the write function: the state
+    // lives outside it.
+    bool renamed = false;
+    intake->writeFile = [this, &renamed](const std::string& path,
+                                         std::span<const std::uint8_t> bytes) {
+        if (!renamed) {
+            renamed = true;
+            fs::rename(root.Write("event/booth/.incoming", JpegBytes(200)),
+                       booth + "/IMG_0001.JPG");
+        }
+        return WriteWholeFile(path, bytes);
+    };
+    TakeInOne();
+    EXPECT_EQ(testing::ReadFile(library + "/IMG_0001.JPG"), JpegBytes(10));
+    EXPECT_EQ(testing::ReadFile(booth + "/IMG_0001.JPG"), JpegBytes(200));
+    TakeInOne();
+    EXPECT_EQ(Listed(), (std::vector<std::string>{"IMG_0001 (2).JPG", "IMG_0001.JPG"}));
+    EXPECT_EQ(testing::ReadFile(library + "/IMG_0001 (2).JPG"), JpegBytes(200));
+    EXPECT_EQ(Kept(), 2);
+}
+
+// The booth saves a second photo under the name in the pause after the
+// first one was copied: the second gets a copy of its own.
+TEST_F(PhotoIntakeTest, EachPhotoUnderOneNameGetsItsOwnOriginal) {
+    console.values().SetFlag("SWCopyBooth", true);
+    Drop("IMG_0001.JPG", 10);
+    timers.Advance(4000);
+    ASSERT_TRUE(Logged("New photo: IMG_0001.JPG ((copied))"));
+    fs::rename(root.Write("event/booth/.incoming", JpegBytes(200)), booth + "/IMG_0001.JPG");
+    timers.Advance(10'000);
+    EXPECT_EQ(Listed(), (std::vector<std::string>{"IMG_0001.JPG"}));
+    EXPECT_EQ(testing::ReadFile(library + "/IMG_0001.JPG"), JpegBytes(200));
+    EXPECT_EQ(testing::ReadFile(root / "copies/IMG_0001.JPG"), JpegBytes(10));
+    const std::string original = intake->TakeKeptOriginal("IMG_0001.JPG");
+    EXPECT_EQ(original, root / "copies/IMG_0001 (2).JPG");
+    EXPECT_EQ(testing::ReadFile(original), JpegBytes(200));
+}
+
+TEST_F(PhotoIntakeTest, APhotoThatOnlyClaimsAHugeSizeIsPutAside) {
+    std::vector<std::uint8_t> bytes;
+    cv::imencode(".jpg", cv::Mat(16, 16, CV_8UC3, cv::Scalar(9, 9, 9)), bytes);
+    for (std::size_t at = 2; at + 8 < bytes.size(); ++at) {
+        if (bytes[at] == 0xFF && bytes[at + 1] == 0xC0) {  // 65000 x 65000
+            bytes[at + 5] = bytes[at + 7] = 0xFD;
+            bytes[at + 6] = bytes[at + 8] = 0xE8;
+            break;
+        }
+    }
+    root.Write("event/booth/huge.jpg", std::string(bytes.begin(), bytes.end()));
+    timers.Advance(64'000);
+    EXPECT_EQ(list.Count(), 0);
+    EXPECT_EQ(Pictures(library), 0);
+    EXPECT_TRUE(fs::exists(root / "event/Rejected/huge.jpg"));
 }
 
 // The operator's Pause times every take-in and is never changed by the

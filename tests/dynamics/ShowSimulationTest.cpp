@@ -62,6 +62,52 @@ TEST_F(ShowSimulationTest, AQuarterHourWithHardCasesLosesNoPhoto) {
     EXPECT_NE(lines.find(" lost=0\n"), std::string::npos);
 }
 
+// The take-in's hard cases (a photo saved under a name while the one before
+// is copied or just detected, one that only claims a huge size) with
+// " Save a copy of booth image" off, on, and on with its folder missing;
+// photos wider than 1200 pixels, so that the library copy is reduced.
+class TakeInSimulationTest : public ShowSimulationTest {
+protected:
+    SimulationReport Run(int copyBooth) {
+        for (int i = 0; i < 6; ++i) {
+            cv::imwrite(root / ("photos/guest" + std::to_string(i) + ".jpg"),
+                        cv::Mat(1200, 1600, CV_8UC3, cv::Scalar(200, 30 * i, 60)));
+        }
+        options.faults = true;
+        options.copyBooth = copyBooth;
+        const SimulationReport report = SimulateShow(options, {});
+        EXPECT_TRUE(report.problem.empty()) << report.problem;
+        for (const auto& entry : fs::directory_iterator(options.workspace + "/Library")) {
+            EXPECT_FALSE(entry.path().filename().string().starts_with("claims_huge"));
+        }
+        EXPECT_TRUE(fs::exists(root / "workspace/Rejected/claims_huge.jpg") ||
+                    fs::exists(root / "workspace/Booth/claims_huge.jpg"));
+        return report;
+    }
+};
+
+TEST_F(TakeInSimulationTest, WithoutCopiesNoPhotoIsLost) {
+    const SimulationReport report = Run(0);
+    EXPECT_GE(report.dropped, 20);
+    EXPECT_EQ(report.lost, 0);
+}
+
+TEST_F(TakeInSimulationTest, WithCopiesNoPhotoIsLost) {
+    const SimulationReport report = Run(1);
+    EXPECT_EQ(report.lost, 0);
+    int reduced = 0;
+    for (const auto& entry : fs::directory_iterator(options.workspace + "/Library")) {
+        reduced += cv::imread(entry.path().string()).cols == 1200 ? 1 : 0;
+    }
+    EXPECT_GT(reduced, 0);
+}
+
+TEST_F(TakeInSimulationTest, WithTheCopyFolderMissingNoPhotoIsLost) {
+    fs::remove_all(options.workspace + "/Copies");
+    const SimulationReport report = Run(1);
+    EXPECT_EQ(report.lost, 0);
+}
+
 TEST_F(ShowSimulationTest, InClearModeItCountsPassesAndNewMosaics) {
     // 16 x 9 cells in blocks of 6 x 6: six blocks a pass, about two minutes;
     // an interlude due every four minutes, without media, builds a new mosaic.
