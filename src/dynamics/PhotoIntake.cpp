@@ -1,11 +1,10 @@
 #include "dynamics/PhotoIntake.h"
 
-#include <set>
 #include <system_error>
+#include <tuple>
 #include <utility>
 
 #include "common/BackgroundWork.h"
-#include "common/FileSearch.h"
 #include "common/ProcessMemory.h"
 #include "common/Rounding.h"
 #include "config/DateFormat.h"
@@ -60,36 +59,81 @@ void PhotoIntake::StatusBarUpkeep() {
     }
 }
 
-PhotoIntake::PollChoice PhotoIntake::Choose(const std::vector<std::string>& found) {
+PhotoIntake::PollChoice PhotoIntake::Choose(const std::vector<BoothFile>& found) {
     const TimeStampMs now = console_.ports().clock.NowMs();
     std::map<std::string, Sighting> seen;
+    std::map<std::string, Taken> taken;
     PollChoice choice;
-    for (const auto& path : found) {
-        std::error_code error;
-        const auto size = fs::file_size(path, error);
-        const auto changed = fs::last_write_time(path, error);
-        if (error) {
-            continue;
+    const Sighting* settled = nullptr;
+    const Sighting* rejectDue = nullptr;
+    // Arrival order: first sight, then (for a backlog found at once) the
+    // file's own time of change, then the path.
+    const auto earlier = [](const Sighting& a, const std::string& aPath, const Sighting* b,
+                            const std::string& bPath) {
+        return b == nullptr ||
+               std::tie(a.firstSeen, a.changed, aPath) < std::tie(b->firstSeen, b->changed, bPath);
+    };
+    for (const BoothFile& file : found) {
+        const auto wasTaken = taken_.find(file.path);
+        if (wasTaken != taken_.end() && wasTaken->second.size == file.size &&
+            wasTaken->second.changed == file.changed) {
+            taken.insert(*wasTaken);
+            continue;  // already in the library; its removal failed
         }
-        Sighting sighting{size, changed, now};
-        const auto before = seen_.find(path);
+        Sighting sighting{file.size, file.changed, now, now};
+        bool isSettled = false;
+        bool isRejectDue = false;
+        const auto before = seen_.find(file.path);
         if (before != seen_.end()) {
-            sighting.firstSeen = before->second.firstSeen;
-            const bool unchanged = before->second.size == size && before->second.changed == changed;
-            sighting.undecodable = unchanged && before->second.undecodable;
-            if (unchanged && !sighting.undecodable && choice.settled.empty()) {
-                choice.settled = path;
+            const Sighting& last = before->second;
+            sighting.firstSeen = last.firstSeen;
+            const bool unchanged = last.size == file.size && last.changed == file.changed;
+            if (unchanged) {
+                sighting.lastChange = last.lastChange;
+                sighting.undecodable = last.undecodable;
+                sighting.refused = last.refused;
             }
-            if (sighting.undecodable && choice.rejectDue.empty() &&
-                ElapsedMs(sighting.firstSeen, now) >= kRejectAfterMs) {
-                choice.rejectDue = path;
-            }
+            isSettled = unchanged && !sighting.undecodable &&
+                        earlier(sighting, file.path, settled, choice.settled);
+            isRejectDue = sighting.undecodable && !sighting.refused &&
+                          ElapsedMs(sighting.lastChange, now) >= kRejectAfterMs &&
+                          earlier(sighting, file.path, rejectDue, choice.rejectDue);
         }
-        seen.emplace(path, sighting);
+        const Sighting& placed = seen.emplace(file.path, sighting).first->second;
+        if (isSettled) {
+            choice.settled = file.path;
+            settled = &placed;
+        }
+        if (isRejectDue) {
+            choice.rejectDue = file.path;
+            rejectDue = &placed;
+        }
     }
     // Files gone from the booth folder are forgotten.
     seen_ = std::move(seen);
+    taken_ = std::move(taken);
     return choice;
+}
+
+void PhotoIntake::ShowRefused() {
+    std::string first;
+    int refused = 0;
+    for (const auto& [path, sighting] : seen_) {
+        if (sighting.refused && refused++ == 0) {
+            first = FileNameOf(path);
+        }
+    }
+    std::string text;
+    if (refused > 0) {
+        text = console_.texts().Text(kNotPutAsideKey) + ": " + first;
+        if (refused > 1) {
+            text += " (+" + std::to_string(refused - 1) + ")";
+        }
+    }
+    if (text != refusedShown_) {
+        refusedShown_ = text;
+        console_.ports().view.SetStatusText(3, text);
+    }
 }
 
 bool PhotoIntake::StillAsSeen(const std::string& path) const {
@@ -117,10 +161,28 @@ void PhotoIntake::CheckForNewImage() {
         return;
     }
 
+    // Walking the booth folder and looking at every file is file work: on a
+    // slow share it takes as long as the share answers.
+    auto listing = std::make_shared<std::vector<BoothFile>>();
+    RunJob(
+        [listing, folder = console_.values().Text("BoothFolder"), skipped = SkippedFolders()] {
+            *listing = ListBoothFolder(folder, kPictureExtensions, skipped);
+        },
+        [this, listing] { Listed(*listing); });
+}
+
+std::vector<std::string> PhotoIntake::SkippedFolders() const {
+    // The program's own folders placed inside the booth folder: their
+    // pictures would come back as new photos, again and again.
+    const ControlValues& values = console_.values();
+    return {values.Text("CopyFolder"), values.Text("LibraryFolder"), values.Text("RecordingFolder"),
+            RejectedFolder()};
+}
+
+void PhotoIntake::Listed(const std::vector<BoothFile>& found) {
     ControlValues& values = console_.values();
-    std::vector<std::string> found;
-    SearchFilesAnyCase(values.Text("BoothFolder"), kPictureExtensions, found);
     const PollChoice choice = Choose(found);
+    ShowRefused();
     if (found.empty()) {
         values.SetNumber("WaitBar", console_.dynamics().SavedPause);
         return;
@@ -166,7 +228,7 @@ void PhotoIntake::Checked(const std::string& path, int found, const CheckResult&
             return;
         }
         sighting->second.undecodable = true;
-        if (ElapsedMs(sighting->second.firstSeen, now) >= kRejectAfterMs) {
+        if (ElapsedMs(sighting->second.lastChange, now) >= kRejectAfterMs) {
             Reject(path);
         }
         return;
@@ -221,8 +283,15 @@ void PhotoIntake::Reject(const std::string& path) {
            [this, path, moved, reason] {
                const InterfaceTexts& texts = console_.texts();
                if (moved->empty()) {
-                   console_.log().LogWarning(texts.Text(kRejectedKey) + ": " + FileNameOf(path) +
+                   // Left where it is ("Rejected" cannot be made, a read-only
+                   // share): said once, and the photos behind it go on.
+                   const auto sighting = seen_.find(path);
+                   if (sighting != seen_.end()) {
+                       sighting->second.refused = true;
+                   }
+                   console_.log().LogWarning(texts.Text(kNotPutAsideKey) + ": " + FileNameOf(path) +
                                              " (" + *reason + ")");
+                   ShowRefused();
                    return;
                }
                seen_.erase(path);
@@ -307,6 +376,10 @@ void PhotoIntake::TakenIn(const CopyResult& result) {
     }
 
     awaitingTakeIn_ = false;
+    if (const auto sighting = seen_.find(newPhotoPath_); sighting != seen_.end()) {
+        // Should its removal fail, the poll passes it by.
+        taken_[newPhotoPath_] = {sighting->second.size, sighting->second.changed};
+    }
     seen_.erase(newPhotoPath_);
     // Booths restart their numbering: the next photo under this path is new.
     lastAnnounced_.clear();

@@ -10,6 +10,7 @@
 
 #include "common/Clock.h"
 #include "dynamics/BoothFiles.h"
+#include "dynamics/BoothListing.h"
 
 namespace tesselux {
 
@@ -24,9 +25,10 @@ class PhotoList;
 //
 // A picture is taken in only once it has stood unchanged (size and time of
 // change) between two polls and decodes; one that still does not decode a
-// minute after it was first seen goes to the "Rejected" folder beside the
-// booth folder. Reading, verifying and copying run as background work; while
-// such a job runs, polls and take-ins do nothing.
+// minute after it last changed goes to the "Rejected" folder beside the
+// booth folder. With several waiting, the one that arrived first comes first.
+// Listing the booth folder, reading, verifying and copying run as background
+// work; while such a job runs, polls and take-ins do nothing.
 class PhotoIntake {
 public:
     PhotoIntake(Console& console, PhotoList& list, BackgroundWork& work);
@@ -48,7 +50,7 @@ public:
     // Writes every copy; tests put a failing disk here.
     WriteFileFunction writeFile = WriteWholeFile;
 
-    // Files that never decode are moved here after this long.
+    // Files that never decode are moved aside once unchanged for this long.
     static constexpr std::int64_t kRejectAfterMs = 60'000;
     static constexpr const char* kRejectedFolderName = "Rejected";
 
@@ -57,13 +59,22 @@ public:
     static constexpr int kRejectedKey = 346;
     static constexpr int kNotCopiedKey = 347;
     static constexpr int kRenamedKey = 348;
+    static constexpr int kNotPutAsideKey = 296;
 
 private:
     struct Sighting {
         std::uintmax_t size = 0;
         std::filesystem::file_time_type changed{};
-        TimeStampMs firstSeen = 0;
-        bool undecodable = false;  // read unchanged, and not a whole picture
+        TimeStampMs firstSeen = 0;   // its arrival: the backlog goes in this order
+        TimeStampMs lastChange = 0;  // the poll that last found it changed
+        bool undecodable = false;    // read unchanged, and not a whole picture
+        bool refused = false;        // could not be put aside; left where it is
+    };
+    // A photo taken in whose booth file could not be removed (a read-only
+    // share): while it stands there unchanged it is not taken in again.
+    struct Taken {
+        std::uintmax_t size = 0;
+        std::filesystem::file_time_type changed{};
     };
     struct PollChoice {
         std::string settled;    // the first file to take in, or empty
@@ -71,11 +82,18 @@ private:
     };
 
     void StatusBarUpkeep();
-    // Notes size and time of change of every file found. Chooses the first
-    // file that stood unchanged since the last poll and was not found
-    // undecodable, so a broken file holds up no other photo; and a broken
-    // one whose minute is over.
-    PollChoice Choose(const std::vector<std::string>& found);
+    // The folders the booth folder walk leaves out.
+    std::vector<std::string> SkippedFolders() const;
+    // The listing of the booth folder, back from its background job.
+    void Listed(const std::vector<BoothFile>& found);
+    // Notes size and time of change of every file found. Chooses, in order of
+    // arrival, the first file that stood unchanged since the last poll and
+    // was not found undecodable, so a broken file holds up no other photo;
+    // and a broken one whose minute is over. Touches no disk: it runs on the
+    // interface thread.
+    PollChoice Choose(const std::vector<BoothFile>& found);
+    // Status panel 3 names the files that could not be put aside.
+    void ShowRefused();
     bool StillAsSeen(const std::string& path) const;
     struct CheckResult {
         bool decodes = false;
@@ -104,6 +122,8 @@ private:
     bool jobRunning_ = false;
     std::string lastAnnounced_;  // the photo whose "New photo" line was logged
     std::map<std::string, Sighting> seen_;
+    std::map<std::string, Taken> taken_;
+    std::string refusedShown_;  // what status panel 3 shows of them
     // Tells a job's `done` whether this intake still exists.
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };

@@ -22,6 +22,10 @@ public:
         std::string relative;  // where, under the booth folder
         bool firstHalfOnly = false;  // the rest follows in a later drop
         bool rest = false;           // appends the second half
+        // Written in `parts` pieces: this drop writes piece `part` (the first
+        // creates the file, the others append).
+        int parts = 0;
+        int part = 0;
     };
 
     BoothSimulator(std::string boothFolder, TimeStampMs start) : boothFolder_(std::move(boothFolder)), start_(start) {}
@@ -33,6 +37,11 @@ public:
     void PlanHardCases(const std::vector<std::string>& photos, const std::vector<std::string>& libraryNames,
                        double hours, RandomGenerator& random);
 
+    // Slow transfers: a writer that sends a photo in small parts, one a
+    // second for its first minute and then one every 5 s.
+    void PlanSlowWriters(const std::vector<std::string>& photos, double hours,
+                         RandomGenerator& random);
+
     // Writes every drop due by `now`; answers the time of the next one, or
     // -1 when none is left.
     TimeStampMs DropDue(TimeStampMs now);
@@ -43,6 +52,7 @@ public:
 
 private:
     void Write(const Drop& drop);
+    void WritePart(const Drop& drop);
 
     std::string boothFolder_;
     TimeStampMs start_;

@@ -10,13 +10,19 @@ namespace {
 
 constexpr const char* kUsage =
     "usage: tesselux-simulate --workspace DIR --photos DIR --hours H [--seed N] [--faults]\n"
+    "                         [--rejected-blocked] [--copy-in-booth]\n"
     "\n"
     "Runs the whole show on a virtual clock, without a screen: initiates a mosaic\n"
     "from the workspace's settings, starts the dynamics, and drops every file of\n"
     "--photos once into the workspace's booth folder at random moments over H\n"
     "hours. --faults adds hard cases on top (files written in two halves, empty\n"
-    "files, bursts, names that collide). The workspace is changed as a real show\n"
-    "would change it: run it on a copy.\n"
+    "files, bursts, names that collide, slow transfers that pause 5 s between\n"
+    "parts). --rejected-blocked puts a file named \"Rejected\" where the rejected\n"
+    "folder would go and a file that is no picture into the booth folder;\n"
+    "--copy-in-booth places the copy folder inside the booth folder and switches\n"
+    "copying on. The booth closes two minutes before the end (a tenth of a short\n"
+    "run). The workspace is changed as a real show would change it: run it on a\n"
+    "copy.\n"
     "\n"
     "Exit status: 0 when no photo was lost, 1 when one was, 2 on bad arguments.\n";
 
@@ -38,6 +44,10 @@ int main(int argc, char** argv) {
             return 0;
         } else if (option == "--faults") {
             options.faults = true;
+        } else if (option == "--rejected-blocked") {
+            options.rejectedBlocked = true;
+        } else if (option == "--copy-in-booth") {
+            options.copyInBooth = true;
         } else if (option == "--workspace" && hasValue) {
             options.workspace = argv[++i];
         } else if (option == "--photos" && hasValue) {
