@@ -1,6 +1,7 @@
 #include "simulate/BoothSimulator.h"
 
 #include <algorithm>
+#include <cctype>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -96,14 +97,26 @@ void BoothSimulator::PlanHardCases(const std::vector<std::string>& photos,
 
 void BoothSimulator::PlanSlowWriters(const std::vector<std::string>& photos, double hours,
                                      RandomGenerator& random) {
-    if (photos.empty()) {
+    // Whole pictures only: a slow transfer of a text file would rightly be
+    // put aside.
+    std::vector<std::string> pictures;
+    for (const std::string& photo : photos) {
+        std::string extension = fs::path(photo).extension().string();
+        for (char& c : extension) {
+            c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        }
+        if (extension == ".jpg" || extension == ".jpeg") {
+            pictures.push_back(photo);
+        }
+    }
+    if (pictures.empty()) {
         return;
     }
     constexpr int kFirstMinute = 60;  // parts 1 s apart
     constexpr int kLater = 6;         // then parts 5 s apart
     for (int n = 1; n <= 2; ++n) {
         const std::string source =
-            photos[static_cast<size_t>(random.Random(static_cast<int>(photos.size())))];
+            pictures[static_cast<size_t>(random.Random(static_cast<int>(pictures.size())))];
         const std::string name = "slow_" + std::to_string(n) + ".jpg";
         // Whole before the booth closes.
         const TimeStampMs at =
