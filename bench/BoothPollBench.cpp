@@ -10,6 +10,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <deque>
 #include <filesystem>
 #include <fstream>
@@ -38,6 +39,14 @@ double Milliseconds(WallClock::duration duration) {
     return std::chrono::duration<double, std::milli>(duration).count();
 }
 
+// The thread's own processor time: on a machine shared with other work the
+// wall clock also counts the time the thread was not running.
+double CpuMilliseconds() {
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) * 1000.0 + static_cast<double>(now.tv_nsec) / 1e6;
+}
+
 // Jobs wait until the benchmark runs them, one at a time: the work as a
 // worker would, `done` timed as an interface-thread step.
 class MeasuredWork final : public tesselux::BackgroundWork {
@@ -45,18 +54,23 @@ public:
     void Run(std::function<void()> work, std::function<void()> done) override {
         jobs_.push_back({std::move(work), std::move(done)});
     }
-    void RunAll(std::vector<double>& workerMs, std::vector<double>& interfaceMs) {
+    void RunAll(std::vector<double>& workerMs, std::vector<double>& interfaceMs,
+                std::vector<double>& interfaceCpuMs) {
         while (!jobs_.empty()) {
             auto job = std::move(jobs_.front());
             jobs_.pop_front();
             auto start = WallClock::now();
             job.first();
+            job.first = nullptr;  // the worker lets go of its captures
             workerMs.push_back(Milliseconds(WallClock::now() - start));
             start = WallClock::now();
+            const double cpu = CpuMilliseconds();
             if (job.second) {
                 job.second();
             }
+            job.second = nullptr;  // the last hold on the listing: freed here
             interfaceMs.push_back(Milliseconds(WallClock::now() - start));
+            interfaceCpuMs.push_back(CpuMilliseconds() - cpu);
         }
     }
 
@@ -64,16 +78,17 @@ private:
     std::deque<std::pair<std::function<void()>, std::function<void()>>> jobs_;
 };
 
-void Summary(const char* what, const std::vector<double>& ms) {
+void Summary(const char* what, std::vector<double> ms) {
     if (ms.empty()) {
         return;
     }
-    double sum = 0;
-    for (const double m : ms) {
-        sum += m;
-    }
-    std::printf("%-44s %6zu steps  mean %7.3f ms  max %7.3f ms\n", what, ms.size(),
-                sum / static_cast<double>(ms.size()), *std::max_element(ms.begin(), ms.end()));
+    std::sort(ms.begin(), ms.end());
+    const auto at = [&](double share) {
+        return ms[std::min(ms.size() - 1,
+                           static_cast<std::size_t>(share * static_cast<double>(ms.size())))];
+    };
+    std::printf("%-44s %4zu steps  median %7.3f  p90 %7.3f  max %7.3f ms\n", what, ms.size(),
+                at(0.5), at(0.9), ms.back());
 }
 
 }  // namespace
@@ -114,6 +129,7 @@ int main(int argc, char** argv) {
     std::vector<double> handlerMs;
     std::vector<double> workerMs;
     std::vector<double> doneMs;
+    std::vector<double> doneCpuMs;
     timers.Define("NewTimer", 2000, [&] {
         const auto start = WallClock::now();
         intake.CheckForNewImage();
@@ -129,7 +145,7 @@ int main(int argc, char** argv) {
     // ends at once, so the next poll follows the last take-in straight away.
     for (int step = 0; step < polls * 10; ++step) {
         timers.Advance(200);
-        work.RunAll(workerMs, doneMs);
+        work.RunAll(workerMs, doneMs, doneCpuMs);
         intake.RestEnded();
     }
 
@@ -137,6 +153,7 @@ int main(int argc, char** argv) {
                 intake.PhotosTakenIn());
     Summary("interface thread: timer handlers", handlerMs);
     Summary("interface thread: job results (done)", doneMs);
+    Summary("  the same, processor time", doneCpuMs);
     Summary("worker: jobs (walk with stats, read, copy)", workerMs);
 
     // The walk as it ran on the interface thread before: search, then two

@@ -61,7 +61,8 @@ void PhotoIntake::StatusBarUpkeep() {
 
 PhotoIntake::PollChoice PhotoIntake::Choose(const std::vector<BoothFile>& found) {
     const TimeStampMs now = console_.ports().clock.NowMs();
-    std::map<std::string, Sighting> seen;
+    ++poll_;
+    seen_.reserve(found.size());
     std::map<std::string, Taken> taken;
     PollChoice choice;
     const Sighting* settled = nullptr;
@@ -73,6 +74,8 @@ PhotoIntake::PollChoice PhotoIntake::Choose(const std::vector<BoothFile>& found)
         return b == nullptr ||
                std::tie(a.firstSeen, a.changed, aPath) < std::tie(b->firstSeen, b->changed, bPath);
     };
+    // Sightings are updated in place: at thousands of files waiting, this
+    // runs within a fraction of a frame.
     for (const BoothFile& file : found) {
         const auto wasTaken = taken_.find(file.path);
         if (wasTaken != taken_.end() && wasTaken->second.size == file.size &&
@@ -80,37 +83,30 @@ PhotoIntake::PollChoice PhotoIntake::Choose(const std::vector<BoothFile>& found)
             taken.insert(*wasTaken);
             continue;  // already in the library; its removal failed
         }
-        Sighting sighting{file.size, file.changed, now, now};
-        bool isSettled = false;
-        bool isRejectDue = false;
-        const auto before = seen_.find(file.path);
-        if (before != seen_.end()) {
-            const Sighting& last = before->second;
-            sighting.firstSeen = last.firstSeen;
-            const bool unchanged = last.size == file.size && last.changed == file.changed;
-            if (unchanged) {
-                sighting.lastChange = last.lastChange;
-                sighting.undecodable = last.undecodable;
-                sighting.refused = last.refused;
-            }
-            isSettled = unchanged && !sighting.undecodable &&
-                        earlier(sighting, file.path, settled, choice.settled);
-            isRejectDue = sighting.undecodable && !sighting.refused &&
-                          ElapsedMs(sighting.lastChange, now) >= kRejectAfterMs &&
-                          earlier(sighting, file.path, rejectDue, choice.rejectDue);
+        const auto [entry, isNew] = seen_.try_emplace(file.path);
+        Sighting& sighting = entry->second;
+        sighting.poll = poll_;
+        if (isNew) {
+            sighting = {file.size, file.changed, now, now, poll_};
+            continue;  // it may still be being written
         }
-        const Sighting& placed = seen.emplace(file.path, sighting).first->second;
-        if (isSettled) {
+        if (sighting.size != file.size || sighting.changed != file.changed) {
+            sighting = {file.size, file.changed, sighting.firstSeen, now, poll_};
+            continue;
+        }
+        if (!sighting.undecodable && earlier(sighting, file.path, settled, choice.settled)) {
             choice.settled = file.path;
-            settled = &placed;
+            settled = &sighting;
         }
-        if (isRejectDue) {
+        if (sighting.undecodable && !sighting.refused &&
+            ElapsedMs(sighting.lastChange, now) >= kRejectAfterMs &&
+            earlier(sighting, file.path, rejectDue, choice.rejectDue)) {
             choice.rejectDue = file.path;
-            rejectDue = &placed;
+            rejectDue = &sighting;
         }
     }
     // Files gone from the booth folder are forgotten.
-    seen_ = std::move(seen);
+    std::erase_if(seen_, [this](const auto& entry) { return entry.second.poll != poll_; });
     taken_ = std::move(taken);
     return choice;
 }

@@ -6,6 +6,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "common/Clock.h"
@@ -67,6 +68,7 @@ private:
         std::filesystem::file_time_type changed{};
         TimeStampMs firstSeen = 0;   // its arrival: the backlog goes in this order
         TimeStampMs lastChange = 0;  // the poll that last found it changed
+        std::uint64_t poll = 0;      // the last poll that found it
         bool undecodable = false;    // read unchanged, and not a whole picture
         bool refused = false;        // could not be put aside; left where it is
     };
@@ -121,7 +123,8 @@ private:
     bool awaitingTakeIn_ = false;  // detected, WaitTimer times the take-in
     bool jobRunning_ = false;
     std::string lastAnnounced_;  // the photo whose "New photo" line was logged
-    std::map<std::string, Sighting> seen_;
+    std::unordered_map<std::string, Sighting> seen_;
+    std::uint64_t poll_ = 0;
     std::map<std::string, Taken> taken_;
     std::string refusedShown_;  // what status panel 3 shows of them
     // Tells a job's `done` whether this intake still exists.
