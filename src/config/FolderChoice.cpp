@@ -106,9 +106,16 @@ std::string FolderChoice::NestedWithBooth(const std::string& folder) const {
     const auto nested = [](const std::string& a, const std::string& b) {
         return !a.empty() && !b.empty() && (SameOrInside(a, b) || SameOrInside(b, a));
     };
+    // Captions of radio buttons carry blanks around them.
+    const auto caption = [this](int key) {
+        std::string text = texts_.Text(key);
+        text.erase(0, text.find_first_not_of(' '));
+        text.erase(text.find_last_not_of(' ') + 1);
+        return text;
+    };
     const auto message = [&](int ownKey, int otherKey, const std::string& other) {
-        return texts_.Text(kNestedFoldersKey) + "\n" + texts_.Text(ownKey) + ": " + folder + "\n" +
-               texts_.Text(otherKey) + ": " + other;
+        return texts_.Text(kNestedFoldersKey) + "\n" + caption(ownKey) + ": " + folder + "\n" +
+               caption(otherKey) + ": " + other;
     };
     for (const auto& [apart, key] : kApartFromBooth) {
         const std::string& booth = values_.Text("BoothFolder");
