@@ -23,7 +23,7 @@ public:
     static constexpr const char* kPictureExtensions = ".jpg;.jpeg;.png;.bmp";
     static constexpr const char* kMovieExtensions = ".avi;.mov;.mp4;.wmv";
     // The warning that refuses a folder nested with the booth folder.
-    static constexpr int kNestedFoldersKey = 297;
+    static constexpr int kNestedFoldersKey = 286;
 
     FolderChoice(ControlValues& values, const WorkspaceFolders& folders,
                  const InterfaceTexts& texts, ConsoleView& view, Dialogs& dialogs, EventLog& log)

@@ -60,7 +60,7 @@ public:
     static constexpr int kRejectedKey = 346;
     static constexpr int kNotCopiedKey = 347;
     static constexpr int kRenamedKey = 348;
-    static constexpr int kNotPutAsideKey = 296;
+    static constexpr int kNotPutAsideKey = 285;
 
 private:
     struct Sighting {
