@@ -253,6 +253,10 @@ const std::vector<std::string>& InterfaceTexts::BuiltInEnglishLines() {
         "271=There is a new version available.",
         "272=Download completed.",
         "273=Downloading file",
+        "285=Cannot be put aside in the Rejected folder, it stays in the booth folder",
+        "286=Folder not selected: the copy, library and recording folders must not lie inside the "
+        "booth folder, nor the booth folder inside them, or photos would be taken in again and "
+        "again",
         "300=Start with visible mosaic",
         "301=Start with background colour",
         "302=Flying in (getting smaller)",

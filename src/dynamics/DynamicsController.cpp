@@ -148,6 +148,7 @@ void DynamicsController::WireControls() {
         animation_->PrepareNextPhoto();
     };
     initiator_.mosaicShown = [this] { animation_->ShowNewMosaicCount(); };
+    intake_->noticeChanged = [this] { ShowQueue(); };
     c.pictureLoader().flightsStopped = [this] { FlightsStopped(); };
     animation_->keptOriginal = [this](const std::string& name) {
         return intake_->TakeKeptOriginal(name);
@@ -455,7 +456,7 @@ void DynamicsController::FpsTimerTimer() {
 void DynamicsController::ShowQueue() {
     Console& c = console_;
     ShowPhotoQueue(MeasurePhotoQueue(*intake_, *photoList_, c.ports().clock.NowMs()), c.texts(),
-                   c.ports().view);
+                   c.ports().view, intake_->RefusedNotice());
 }
 
 void DynamicsController::ResetViewer() {

@@ -1,11 +1,10 @@
 #include "dynamics/PhotoIntake.h"
 
-#include <set>
 #include <system_error>
+#include <tuple>
 #include <utility>
 
 #include "common/BackgroundWork.h"
-#include "common/FileSearch.h"
 #include "common/ProcessMemory.h"
 #include "common/Rounding.h"
 #include "config/DateFormat.h"
@@ -65,42 +64,62 @@ void PhotoIntake::StatusBarUpkeep() {
     }
 }
 
-PhotoIntake::PollChoice PhotoIntake::Choose(const std::vector<std::string>& found) {
+PhotoIntake::PollChoice PhotoIntake::Choose(const std::vector<BoothFile>& found) {
     const TimeStampMs now = console_.ports().clock.NowMs();
-    std::map<std::string, Sighting> seen;
+    ++poll_;
+    seen_.reserve(found.size());
+    std::map<std::string, Taken> taken;
     PollChoice choice;
-    for (const auto& path : found) {
-        std::error_code error;
-        const auto size = fs::file_size(path, error);
-        const auto changed = fs::last_write_time(path, error);
-        if (error) {
+    const Sighting* settled = nullptr;
+    const Sighting* rejectDue = nullptr;
+    // Arrival order: first sight, then (for a backlog found at once) the
+    // file's own time of change, then the path.
+    const auto earlier = [](const Sighting& a, const std::string& aPath, const Sighting* b,
+                            const std::string& bPath) {
+        return b == nullptr ||
+               std::tie(a.firstSeen, a.changed, aPath) < std::tie(b->firstSeen, b->changed, bPath);
+    };
+    // Sightings are updated in place: at thousands of files waiting, this
+    // runs within a fraction of a frame.
+    for (const BoothFile& file : found) {
+        const auto wasTaken = taken_.find(file.path);
+        if (wasTaken != taken_.end() && wasTaken->second.size == file.size &&
+            wasTaken->second.changed == file.changed) {
+            taken.insert(*wasTaken);
+            continue;  // already in the library; its removal failed
+        }
+        const auto [entry, isNew] = seen_.try_emplace(file.path);
+        Sighting& sighting = entry->second;
+        sighting.poll = poll_;
+        if (isNew) {
+            sighting = {file.size, file.changed, now, now, poll_};
+            continue;  // it may still be being written
+        }
+        if (sighting.size != file.size || sighting.changed != file.changed) {
+            sighting = {file.size, file.changed, sighting.firstSeen, now, poll_};
             continue;
         }
-        Sighting sighting{size, changed, now};
-        const auto before = seen_.find(path);
-        if (before != seen_.end()) {
-            sighting.firstSeen = before->second.firstSeen;
-            const bool unchanged = before->second.size == size && before->second.changed == changed;
-            sighting.undecodable = unchanged && before->second.undecodable;
-            if (unchanged && !sighting.undecodable && choice.settled.empty()) {
-                choice.settled = path;
-            }
-            if (sighting.undecodable && choice.rejectDue.empty() &&
-                ElapsedMs(sighting.firstSeen, now) >= kRejectAfterMs) {
-                choice.rejectDue = path;
-            }
+        if (!sighting.undecodable && earlier(sighting, file.path, settled, choice.settled)) {
+            choice.settled = file.path;
+            settled = &sighting;
         }
-        seen.emplace(path, sighting);
+        if (sighting.undecodable && !sighting.refused &&
+            ElapsedMs(sighting.lastChange, now) >= kRejectAfterMs &&
+            earlier(sighting, file.path, rejectDue, choice.rejectDue)) {
+            choice.rejectDue = file.path;
+            rejectDue = &sighting;
+        }
     }
     // Files gone from the booth folder are forgotten.
-    seen_ = std::move(seen);
+    std::erase_if(seen_, [this](const auto& entry) { return entry.second.poll != poll_; });
+    taken_ = std::move(taken);
     return choice;
 }
 
 int PhotoIntake::WaitingInBoothFolder() const {
     int count = 0;
     for (const auto& [path, sighting] : seen_) {
-        count += sighting.undecodable ? 0 : 1;
+        count += sighting.undecodable || sighting.refused ? 0 : 1;
     }
     return count;
 }
@@ -108,11 +127,38 @@ int PhotoIntake::WaitingInBoothFolder() const {
 std::optional<TimeStampMs> PhotoIntake::OldestWaitingSighting() const {
     std::optional<TimeStampMs> oldest;
     for (const auto& [path, sighting] : seen_) {
-        if (!sighting.undecodable && (!oldest || sighting.firstSeen < *oldest)) {
+        if (!sighting.undecodable && !sighting.refused && (!oldest || sighting.firstSeen < *oldest)) {
             oldest = sighting.firstSeen;
         }
     }
     return oldest;
+}
+
+void PhotoIntake::ShowRefused() {
+    std::string first;
+    int refused = 0;
+    for (const auto& [path, sighting] : seen_) {
+        if (sighting.refused && refused++ == 0) {
+            first = FileNameOf(path);
+        }
+    }
+    std::string text;
+    if (refused > 0) {
+        text = console_.texts().Text(kNotPutAsideKey) + ": " + first;
+        if (refused > 1) {
+            text += " (+" + std::to_string(refused - 1) + ")";
+        }
+    }
+    if (text != refusedShown_) {
+        refusedShown_ = text;
+        // The panel is shared with the queue count, which shows the notice
+        // beside it; an intake on its own shows it alone.
+        if (noticeChanged) {
+            noticeChanged();
+        } else {
+            console_.ports().view.SetStatusText(3, text);
+        }
+    }
 }
 
 bool PhotoIntake::StillAsSeen(const std::string& path) const {
@@ -140,10 +186,28 @@ void PhotoIntake::CheckForNewImage() {
         return;
     }
 
+    // Walking the booth folder and looking at every file is file work: on a
+    // slow share it takes as long as the share answers.
+    auto listing = std::make_shared<std::vector<BoothFile>>();
+    RunJob(
+        [listing, folder = console_.values().Text("BoothFolder"), skipped = SkippedFolders()] {
+            *listing = ListBoothFolder(folder, kPictureExtensions, skipped);
+        },
+        [this, listing] { Listed(*listing); });
+}
+
+std::vector<std::string> PhotoIntake::SkippedFolders() const {
+    // The program's own folders placed inside the booth folder: their
+    // pictures would come back as new photos, again and again.
+    const ControlValues& values = console_.values();
+    return {values.Text("CopyFolder"), values.Text("LibraryFolder"), values.Text("RecordingFolder"),
+            RejectedFolder()};
+}
+
+void PhotoIntake::Listed(const std::vector<BoothFile>& found) {
     ControlValues& values = console_.values();
-    std::vector<std::string> found;
-    SearchFilesAnyCase(values.Text("BoothFolder"), kPictureExtensions, found);
     const PollChoice choice = Choose(found);
+    ShowRefused();
     if (found.empty()) {
         return;
     }
@@ -189,7 +253,7 @@ void PhotoIntake::Checked(const std::string& path, int found, const CheckResult&
             return;
         }
         sighting->second.undecodable = true;
-        if (ElapsedMs(sighting->second.firstSeen, now) >= kRejectAfterMs) {
+        if (ElapsedMs(sighting->second.lastChange, now) >= kRejectAfterMs) {
             Reject(path);
         }
         return;
@@ -249,8 +313,15 @@ void PhotoIntake::Reject(const std::string& path) {
            [this, path, moved, reason] {
                const InterfaceTexts& texts = console_.texts();
                if (moved->empty()) {
-                   console_.log().LogWarning(texts.Text(kRejectedKey) + ": " + FileNameOf(path) +
+                   // Left where it is ("Rejected" cannot be made, a read-only
+                   // share): said once, and the photos behind it go on.
+                   const auto sighting = seen_.find(path);
+                   if (sighting != seen_.end()) {
+                       sighting->second.refused = true;
+                   }
+                   console_.log().LogWarning(texts.Text(kNotPutAsideKey) + ": " + FileNameOf(path) +
                                              " (" + *reason + ")");
+                   ShowRefused();
                    return;
                }
                seen_.erase(path);
@@ -342,6 +413,10 @@ void PhotoIntake::TakenIn(const TakeInResult& taken) {
     const auto sighting = seen_.find(newPhotoPath_);
     const TimeStampMs arrived =
         sighting != seen_.end() ? sighting->second.firstSeen : c.ports().clock.NowMs();
+    if (sighting != seen_.end()) {
+        // Should its removal fail, the poll passes it by.
+        taken_[newPhotoPath_] = {sighting->second.size, sighting->second.changed};
+    }
     seen_.erase(newPhotoPath_);
     // Booths restart their numbering: the next photo under this path is new.
     lastAnnounced_.clear();

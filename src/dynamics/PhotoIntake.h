@@ -7,10 +7,12 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "common/Clock.h"
 #include "dynamics/BoothFiles.h"
+#include "dynamics/BoothListing.h"
 
 namespace tesselux {
 
@@ -25,9 +27,10 @@ class PhotoList;
 //
 // A picture is taken in only once it has stood unchanged (size and time of
 // change) between two polls and decodes; one that still does not decode a
-// minute after it was first seen goes to the "Rejected" folder beside the
-// booth folder. Reading, verifying and copying run as background work; while
-// such a job runs, polls and take-ins do nothing.
+// minute after it last changed goes to the "Rejected" folder beside the
+// booth folder. With several waiting, the one that arrived first comes first.
+// Listing the booth folder, reading, verifying and copying run as background
+// work; while such a job runs, polls and take-ins do nothing.
 class PhotoIntake {
 public:
     PhotoIntake(Console& console, PhotoList& list, BackgroundWork& work);
@@ -47,6 +50,11 @@ public:
     int WaitingInBoothFolder() const;
     std::optional<TimeStampMs> OldestWaitingSighting() const;
 
+    // Told when the notice of files that cannot be put aside changes; its
+    // text is RefusedNotice(). Unset, the intake shows it in status panel 3.
+    std::function<void()> noticeChanged;
+    const std::string& RefusedNotice() const { return refusedShown_; }
+
     // Told the library path of every photo that entered the photo list, so
     // its picture can be prepared ahead of its placement.
     std::function<void(const std::string& libraryPath)> photoTakenIn;
@@ -59,7 +67,7 @@ public:
     // empty when there is none. The record is forgotten once asked for.
     std::string TakeKeptOriginal(const std::string& libraryName);
 
-    // Files that never decode are moved here after this long.
+    // Files that never decode are moved aside once unchanged for this long.
     static constexpr std::int64_t kRejectAfterMs = 60'000;
     static constexpr const char* kRejectedFolderName = "Rejected";
 
@@ -68,13 +76,23 @@ public:
     static constexpr int kRejectedKey = 346;
     static constexpr int kNotCopiedKey = 347;
     static constexpr int kRenamedKey = 348;
+    static constexpr int kNotPutAsideKey = 285;
 
 private:
     struct Sighting {
         std::uintmax_t size = 0;
         std::filesystem::file_time_type changed{};
-        TimeStampMs firstSeen = 0;
-        bool undecodable = false;  // read unchanged, and not a whole picture
+        TimeStampMs firstSeen = 0;   // its arrival: the backlog goes in this order
+        TimeStampMs lastChange = 0;  // the poll that last found it changed
+        std::uint64_t poll = 0;      // the last poll that found it
+        bool undecodable = false;    // read unchanged, and not a whole picture
+        bool refused = false;        // could not be put aside; left where it is
+    };
+    // A photo taken in whose booth file could not be removed (a read-only
+    // share): while it stands there unchanged it is not taken in again.
+    struct Taken {
+        std::uintmax_t size = 0;
+        std::filesystem::file_time_type changed{};
     };
     struct PollChoice {
         std::string settled;    // the first file to take in, or empty
@@ -82,11 +100,18 @@ private:
     };
 
     void StatusBarUpkeep();
-    // Notes size and time of change of every file found. Chooses the first
-    // file that stood unchanged since the last poll and was not found
-    // undecodable, so a broken file holds up no other photo; and a broken
-    // one whose minute is over.
-    PollChoice Choose(const std::vector<std::string>& found);
+    // The folders the booth folder walk leaves out.
+    std::vector<std::string> SkippedFolders() const;
+    // The listing of the booth folder, back from its background job.
+    void Listed(const std::vector<BoothFile>& found);
+    // Notes size and time of change of every file found. Chooses, in order of
+    // arrival, the first file that stood unchanged since the last poll and
+    // was not found undecodable, so a broken file holds up no other photo;
+    // and a broken one whose minute is over. Touches no disk: it runs on the
+    // interface thread.
+    PollChoice Choose(const std::vector<BoothFile>& found);
+    // Status panel 3 names the files that could not be put aside.
+    void ShowRefused();
     bool StillAsSeen(const std::string& path) const;
     struct CheckResult {
         bool decodes = false;
@@ -118,7 +143,10 @@ private:
     std::string detectedCopy_;   // its copy in the copy folder, made when it was detected
     bool copyWarned_ = false;    // a failed copy of it was reported then
     std::map<std::string, std::string> keptOriginals_;  // library name -> original
-    std::map<std::string, Sighting> seen_;
+    std::unordered_map<std::string, Sighting> seen_;
+    std::uint64_t poll_ = 0;
+    std::map<std::string, Taken> taken_;
+    std::string refusedShown_;  // what status panel 3 shows of them
     // Tells a job's `done` whether this intake still exists.
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };

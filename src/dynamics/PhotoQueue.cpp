@@ -34,9 +34,10 @@ std::string PhotoQueueText(const PhotoQueue& queue, const InterfaceTexts& texts,
     return text;
 }
 
-void ShowPhotoQueue(const PhotoQueue& queue, const InterfaceTexts& texts, ConsoleView& view) {
+void ShowPhotoQueue(const PhotoQueue& queue, const InterfaceTexts& texts, ConsoleView& view,
+                    const std::string& notice) {
     const std::string text = PhotoQueueText(queue, texts);
-    view.SetStatusText(kQueuePanel, text);
+    view.SetStatusText(kQueuePanel, notice.empty() ? text : text + " - " + notice);
     view.SetText("QueueLbl", text);
 }
 

@@ -30,8 +30,10 @@ PhotoQueue MeasurePhotoQueue(const PhotoIntake& intake, const PhotoList& list, T
 std::string PhotoQueueText(const PhotoQueue& queue, const InterfaceTexts& texts,
                            const QLocale& locale = QLocale());
 
-// The text to the status bar (beside the progress bar) and to the "Images" tab.
-void ShowPhotoQueue(const PhotoQueue& queue, const InterfaceTexts& texts, ConsoleView& view);
+// The text to the status bar (beside the progress bar, followed by `notice`
+// when the intake has one) and to the "Images" tab.
+void ShowPhotoQueue(const PhotoQueue& queue, const InterfaceTexts& texts, ConsoleView& view,
+                    const std::string& notice = {});
 
 // Keys of the queue's interface texts.
 inline constexpr int kWaitingKey = 279;

@@ -1,6 +1,7 @@
 #include "simulate/BoothSimulator.h"
 
 #include <algorithm>
+#include <cctype>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -42,8 +43,12 @@ std::uint64_t Fingerprint(const std::string& bytes) {
 
 namespace {
 
+// The booth closes a little before the end of the show (two minutes, or a
+// tenth of a short run), so what it delivers can still be taken in.
 TimeStampMs RandomMoment(double hours, RandomGenerator& random) {
-    return static_cast<TimeStampMs>(random.RandomReal() * hours * 3600.0 * 1000.0);
+    const double showMs = hours * 3600.0 * 1000.0;
+    const double openMs = showMs - std::min(120'000.0, showMs / 10);
+    return static_cast<TimeStampMs>(random.RandomReal() * openMs);
 }
 
 }  // namespace
@@ -185,7 +190,62 @@ void BoothSimulator::RenameOver(const std::string& source, const std::string& re
     }
 }
 
+void BoothSimulator::PlanSlowWriters(const std::vector<std::string>& photos, double hours,
+                                     RandomGenerator& random) {
+    // Whole pictures only: a slow transfer of a text file would rightly be
+    // put aside.
+    std::vector<std::string> pictures;
+    for (const std::string& photo : photos) {
+        std::string extension = fs::path(photo).extension().string();
+        for (char& c : extension) {
+            c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        }
+        if (extension == ".jpg" || extension == ".jpeg") {
+            pictures.push_back(photo);
+        }
+    }
+    if (pictures.empty()) {
+        return;
+    }
+    constexpr int kFirstMinute = 60;  // parts 1 s apart
+    constexpr int kLater = 6;         // then parts 5 s apart
+    for (int n = 1; n <= 2; ++n) {
+        const std::string source =
+            pictures[static_cast<size_t>(random.Random(static_cast<int>(pictures.size())))];
+        const std::string name = "slow_" + std::to_string(n) + ".jpg";
+        // Whole before the booth closes.
+        const TimeStampMs at =
+            start_ + std::max<TimeStampMs>(0, RandomMoment(hours, random) - 90'000);
+        for (int part = 0; part < kFirstMinute + kLater; ++part) {
+            const TimeStampMs offset = part < kFirstMinute
+                                           ? part * 1000
+                                           : kFirstMinute * 1000 + (part - kFirstMinute + 1) * 5000;
+            plan_.push_back({at + offset, source, name, false, false, kFirstMinute + kLater, part});
+        }
+    }
+    sorted_ = false;
+}
+
+void BoothSimulator::WritePart(const Drop& drop) {
+    const fs::path target = fs::path(boothFolder_) / drop.relative;
+    const std::string bytes = ReadAll(drop.source);
+    const size_t from =
+        bytes.size() * static_cast<size_t>(drop.part) / static_cast<size_t>(drop.parts);
+    const size_t to =
+        bytes.size() * static_cast<size_t>(drop.part + 1) / static_cast<size_t>(drop.parts);
+    if (drop.part == 0) {
+        std::ofstream(target, std::ios::binary | std::ios::trunc) << bytes.substr(from, to - from);
+        dropped_.push_back(Fingerprint(bytes));
+        return;
+    }
+    std::ofstream(target, std::ios::binary | std::ios::app) << bytes.substr(from, to - from);
+}
+
 void BoothSimulator::Write(const Drop& drop) {
+    if (drop.parts > 0) {
+        WritePart(drop);
+        return;
+    }
     const fs::path target = fs::path(boothFolder_) / drop.relative;
     std::error_code error;
     fs::create_directories(target.parent_path(), error);

@@ -22,6 +22,10 @@ public:
         std::string relative;  // where, under the booth folder
         bool firstHalfOnly = false;  // the rest follows in a later drop
         bool rest = false;           // appends the second half
+        // Written in `parts` pieces: this drop writes piece `part` (the first
+        // creates the file, the others append).
+        int parts = 0;
+        int part = 0;
         bool claimsHugeSize = false;  // a tiny JPEG whose header says 65000 x 65000
         bool counted = true;          // false: the booth itself replaces it later
     };
@@ -48,6 +52,10 @@ public:
     void CopyBeingWritten(const std::string& temporaryPath);
     // Told of every line of the event log.
     void Logged(const std::string& line);
+    // Slow transfers: a writer that sends a photo in small parts, one a
+    // second for its first minute and then one every 5 s.
+    void PlanSlowWriters(const std::vector<std::string>& photos, double hours,
+                         RandomGenerator& random);
 
     // Writes every drop due by `now`; answers the time of the next one, or
     // -1 when none is left.
@@ -74,6 +82,7 @@ private:
     };
     std::vector<SecondPhoto> seconds_;
     std::string libraryFolder_;
+    void WritePart(const Drop& drop);
 
     std::string boothFolder_;
     TimeStampMs start_;

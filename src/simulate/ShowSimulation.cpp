@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <map>
 #include <set>
 #include <span>
@@ -104,6 +105,28 @@ int FindDropped(const std::vector<std::uint64_t>& dropped, const std::vector<std
     return count;
 }
 
+// Blocks the rejected folder with a file of its name and leaves a file that
+// will never decode in the booth folder: the intake must pass it by. False
+// when a real "Rejected" folder is already there.
+bool BlockRejectedFolder(const std::string& boothFolder, const std::string& rejectedFolder) {
+    std::error_code error;
+    if (fs::is_directory(rejectedFolder, error)) {
+        return false;
+    }
+    std::ofstream(rejectedFolder, std::ios::binary) << "a file where the folder would go";
+    std::ofstream(fs::path(boothFolder) / "waiting.jpg", std::ios::binary) << "not a picture";
+    return true;
+}
+
+// Places the copy folder inside the booth folder and switches copying on.
+void CopyIntoTheBoothFolder(ControlValues& values, const std::string& boothFolder) {
+    const std::string copies = (fs::path(boothFolder) / "Copies").string();
+    std::error_code error;
+    fs::create_directories(copies, error);
+    values.SetText("CopyFolder", copies);
+    values.SetFlag("SWCopyBooth", true);
+}
+
 }  // namespace
 
 std::string ReportLines(const SimulationReport& r) {
@@ -112,9 +135,11 @@ std::string ReportLines(const SimulationReport& r) {
                   "placements: %d per hour: %.1f rounds: %d\n"
                   "phases: %d longer than set by more than one tick: %d\n"
                   "memory: peak %d MB at start %d MB\n"
-                  "photos: dropped=%d taken=%d placed=%d rejected=%d lost=%d\n",
+                  "photos: dropped=%d taken=%d placed=%d rejected=%d lost=%d\n"
+                  "library: grew by %d\n",
                   r.placements, r.perHour, r.rounds, r.phases, r.latePhases, r.peakMegabytes,
-                  r.startMegabytes, r.dropped, r.taken, r.placed, r.rejected, r.lost);
+                  r.startMegabytes, r.dropped, r.taken, r.placed, r.rejected, r.lost,
+                  r.libraryGrowth);
     std::string lines = text;
     if (r.clearMode) {
         std::snprintf(text, sizeof text,
@@ -173,6 +198,14 @@ SimulationReport SimulateShow(const SimulationOptions& options,
     const std::string rejectedFolder = (fs::path(boothFolder).parent_path() / "Rejected").string();
     std::error_code error;
     fs::create_directories(boothFolder, error);
+    if (options.rejectedBlocked && !BlockRejectedFolder(boothFolder, rejectedFolder)) {
+        report.problem = "a folder " + rejectedFolder + " is already there";
+        return report;
+    }
+    if (options.copyInBooth) {
+        CopyIntoTheBoothFolder(values, boothFolder);
+    }
+    const int libraryAtStart = static_cast<int>(FilesOf(libraryFolder).size());
 
     BoothSimulator booth(boothFolder, kStart);
     const std::vector<std::string> photos = FilesOf(options.photos);
@@ -185,6 +218,7 @@ SimulationReport SimulateShow(const SimulationOptions& options,
         booth.PlanHardCases(photos, libraryNames, options.hours, boothRandom);
         PlanTakeInCases(booth, controller.intake(), builds, photos, values, options.hours,
                         boothRandom);
+        booth.PlanSlowWriters(photos, options.hours, boothRandom);
     }
 
     std::set<std::string> takenIn;
@@ -256,6 +290,7 @@ SimulationReport SimulateShow(const SimulationOptions& options,
     report.taken = controller.intake().PhotosTakenIn();
     report.placed = static_cast<int>(placedBooth.size());
     report.rejected = static_cast<int>(FilesOf(rejectedFolder).size());
+    report.libraryGrowth = static_cast<int>(FilesOf(libraryFolder).size()) - libraryAtStart;
     std::vector<std::string> kept{libraryFolder, boothFolder, rejectedFolder};
     if (values.Flag("SWCopyBooth")) {
         // The library then holds a reduced copy; the original is in the copy folder.

@@ -15,6 +15,11 @@ struct SimulationOptions {
     bool faults = false;
     // " Save a copy of booth image": 1 on, 0 off, -1 as the workspace's settings say.
     int copyBooth = -1;
+    // A file named "Rejected" stands where the rejected folder would go, and
+    // a file that is no picture waits in the booth folder from the start.
+    bool rejectedBlocked = false;
+    // The copy folder lies inside the booth folder, and copying is on.
+    bool copyInBooth = false;
 };
 
 // What it found.
@@ -31,6 +36,7 @@ struct SimulationReport {
     int placed = 0;
     int rejected = 0;
     int lost = 0;
+    int libraryGrowth = 0;  // pictures in the library folder at the end, less at the start
     int prefetchHits = 0;
     int prefetchMisses = 0;
     // Clear mode: rebuild passes completed, pass snapshots written, new

@@ -11,15 +11,21 @@ namespace {
 constexpr const char* kUsage =
     "usage: tesselux-simulate --workspace DIR --photos DIR --hours H [--seed N] [--faults]\n"
     "                         [--copy-booth on|off]\n"
+    "                         [--rejected-blocked] [--copy-in-booth]\n"
     "\n"
     "Runs the whole show on a virtual clock, without a screen: initiates a mosaic\n"
     "from the workspace's settings, starts the dynamics, and drops every file of\n"
     "--photos once into the workspace's booth folder at random moments over H\n"
     "hours. --faults adds hard cases on top (files written in two halves, empty\n"
     "files, bursts, names that collide, a photo saved under a name while the one\n"
-    "before it is copied or just detected, a photo that only claims a huge size).\n"
-    "--copy-booth sets \"Save a copy of booth image\" whatever the workspace says.\n"
-    "The workspace is changed as a real show would change it: run it on a copy.\n"
+    "before it is copied or just detected, a photo that only claims a huge size,\n"
+    "slow transfers that pause 5 s between parts). --copy-booth sets \"Save a copy\n"
+    "of booth image\" whatever the workspace says. --rejected-blocked puts a file\n"
+    "named \"Rejected\" where the rejected folder would go and a file that is no\n"
+    "picture into the booth folder; --copy-in-booth places the copy folder inside\n"
+    "the booth folder and switches copying on. The booth closes two minutes before\n"
+    "the end (a tenth of a short run). The workspace is changed as a real show\n"
+    "would change it: run it on a copy.\n"
     "\n"
     "Exit status: 0 when no photo was lost, 1 when one was, 2 on bad arguments.\n";
 
@@ -47,6 +53,10 @@ int main(int argc, char** argv) {
                 return Refuse("--copy-booth takes on or off");
             }
             options.copyBooth = value == "on" ? 1 : 0;
+        } else if (option == "--rejected-blocked") {
+            options.rejectedBlocked = true;
+        } else if (option == "--copy-in-booth") {
+            options.copyInBooth = true;
         } else if (option == "--workspace" && hasValue) {
             options.workspace = argv[++i];
         } else if (option == "--photos" && hasValue) {

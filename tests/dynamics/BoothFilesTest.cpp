@@ -6,6 +6,7 @@
 #include <opencv2/imgcodecs.hpp>
 
 #include "dynamics/BoothFiles.h"
+#include "dynamics/BoothListing.h"
 #include "support/TempFolder.h"
 
 namespace tesselux {
@@ -249,6 +250,28 @@ TEST_F(TakeInTest, MoveAsideCopiesOntoAnotherFileSystem) {
     EXPECT_FALSE(fs::exists(photo));
     EXPECT_EQ(Files(root / "booth"), 0);
     fs::remove_all(folder);
+// The walk of the booth folder: pictures in any letter case, a folder's own
+// files before its subfolders', the program's folders left out however their
+// path is written, hidden and linked folders not followed.
+TEST(BoothFilesTest, TheBoothListingLeavesOutTheProgramsOwnFolders) {
+    testing::TempFolder root;
+    for (const char* file : {"booth/b.JPG", "booth/a.png", "booth/notes.txt", "booth/sub/c.jpeg",
+                             "booth/copies/a.png", "booth/.hidden/d.jpg", "booth/lib/tile.jpg"}) {
+        root.Write(file, "12345");
+    }
+    std::filesystem::create_directory_symlink(root / "booth/sub", root / "booth/zlink");
+    const std::vector<BoothFile> found =
+        ListBoothFolder(root / "booth/", ".jpg;.jpeg;.png;.bmp",
+                        {root / "booth/copies/", root / "booth/sub/../lib", "", root / "missing"});
+    std::vector<std::string> paths;
+    for (const BoothFile& file : found) {
+        paths.push_back(file.path);
+        EXPECT_EQ(file.size, 5u);
+        EXPECT_EQ(file.changed, std::filesystem::last_write_time(file.path));
+    }
+    EXPECT_EQ(paths, (std::vector<std::string>{root / "booth/a.png", root / "booth/b.JPG",
+                                               root / "booth/sub/c.jpeg"}));
+    EXPECT_TRUE(ListBoothFolder(root / "missing", ".jpg", {}).empty());
 }
 
 }  // namespace

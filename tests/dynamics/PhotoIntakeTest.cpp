@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -524,10 +525,17 @@ TEST_F(PhotoIntakeTest, FileWorkRunsInTheBackgroundAndSurvivesAStop) {
     Make(held);
     Drop("a.jpg");
     Drop("b.jpg");
-    timers.Advance(4000);
-    ASSERT_EQ(held.jobs.size(), 1u);  // reading "a.jpg" to see it is whole
-    timers.Advance(10'000);           // polls meanwhile start nothing more
+    // The poll only asks for the booth folder's listing: a slow share never
+    // holds up the interface thread.
+    timers.Advance(2000);
+    ASSERT_EQ(held.jobs.size(), 1u);
+    timers.Advance(10'000);  // polls meanwhile start nothing more
     EXPECT_EQ(held.jobs.size(), 1u);
+    held.Finish();  // first sight: they may still be written
+    EXPECT_TRUE(held.jobs.empty());
+    timers.Advance(2000);
+    held.Finish();                    // unchanged since
+    ASSERT_EQ(held.jobs.size(), 1u);  // reading "a.jpg" to see it is whole
     EXPECT_EQ(intake->BoothState(), 0);
     held.Finish();
     EXPECT_EQ(intake->BoothState(), 2);
@@ -545,7 +553,8 @@ TEST_F(PhotoIntakeTest, FileWorkRunsInTheBackgroundAndSurvivesAStop) {
     // A reset during the pause: the next poll resumes the take-in.
     intake->RestEnded();
     timers.Advance(2000);
-    held.Finish();
+    held.Finish();  // the listing
+    held.Finish();  // reading "b.jpg"
     ASSERT_TRUE(timers.IsEnabled("WaitTimer"));
     timers.Stop("WaitTimer");
     timers.Stop("NewTimer");
@@ -554,6 +563,128 @@ TEST_F(PhotoIntakeTest, FileWorkRunsInTheBackgroundAndSurvivesAStop) {
     held.Finish();
     EXPECT_EQ(Listed(), (std::vector<std::string>{"b.jpg", "a.jpg"}));
     EXPECT_EQ(Kept(), 2);
+}
+
+// "Rejected" cannot be made (a file of that name, or the booth folder at the
+// root of a read-only share): the file that cannot be put aside is said once
+// and stays, and every photo behind it still comes in.
+TEST_F(PhotoIntakeTest, AFileThatCannotBePutAsideHoldsUpNoPhoto) {
+    root.Write("event/Rejected", "a file where the folder would go");
+    root.Write("event/booth/broken.jpg", "no picture");
+    timers.Advance(64'000);
+    EXPECT_TRUE(fs::exists(booth + "/broken.jpg"));
+    const std::string refused =
+        "Cannot be put aside in the Rejected folder, it stays in the booth folder: broken.jpg";
+    EXPECT_TRUE(Logged(" - Warning: " + refused + " ("));
+    EXPECT_EQ(view.Status(3), refused);
+
+    for (int i = 1; i <= 3; ++i) {
+        Drop("p" + std::to_string(i) + ".jpg", i);
+        TakeInOne();
+    }
+    EXPECT_EQ(Listed(), (std::vector<std::string>{"p3.jpg", "p2.jpg", "p1.jpg"}));
+    timers.Advance(120'000);
+    int warnings = 0;
+    for (const auto& line : console.log().Lines()) {
+        warnings += line.find("put aside") != std::string::npos ? 1 : 0;
+    }
+    EXPECT_EQ(warnings, 1);
+
+    // The operator takes it away: the status bar lets go of it.
+    fs::remove(booth + "/broken.jpg");
+    timers.Advance(2000);
+    EXPECT_EQ(view.Status(3), "");
+}
+
+// A booth that writes a long transfer in parts, pausing 5 s between them
+// after its first minute: the minute counts from the last change, so a file
+// still being written is never put aside.
+TEST_F(PhotoIntakeTest, ASlowTransferIsNotPutAsideWhileItIsWritten) {
+    cv::Mat noise(300, 400, CV_8UC3);
+    cv::randu(noise, 0, 255);
+    std::vector<std::uint8_t> encoded;
+    cv::imencode(".jpg", noise, encoded);
+    const std::string whole(encoded.begin(), encoded.end());
+    const std::string path = booth + "/slow.jpg";
+    constexpr int kParts = 20;  // one every 5 s: 100 s in all
+    const std::size_t part = whole.size() / kParts + 1;
+    for (std::size_t at = 0; at < whole.size(); at += part) {
+        std::ofstream(path, std::ios::binary | std::ios::app) << whole.substr(at, part);
+        timers.Advance(5000);
+        ASSERT_FALSE(fs::exists(root / "event/Rejected/slow.jpg")) << "after " << at << " bytes";
+    }
+    timers.Advance(5000);
+    EXPECT_EQ(Listed(), (std::vector<std::string>{"slow.jpg"}));
+    EXPECT_EQ(testing::ReadFile(library + "/slow.jpg"), whole);
+    EXPECT_FALSE(fs::exists(root / "event/Rejected"));
+    intake->RestEnded();
+
+    // A writer that stops for good: a minute after its last change.
+    root.Write("event/booth/stuck.jpg", whole.substr(0, whole.size() / 2));
+    timers.Advance(30'000);
+    std::ofstream(booth + "/stuck.jpg", std::ios::binary | std::ios::app) << whole.substr(0, 100);
+    timers.Advance(58'000);
+    EXPECT_TRUE(fs::exists(booth + "/stuck.jpg"));
+    timers.Advance(4000);
+    EXPECT_TRUE(fs::exists(root / "event/Rejected/stuck.jpg"));
+}
+
+// A read-only share: the verified copy stands in the library, but the booth
+// file stays. The test puts the same file back under the same path and time,
+// which is all the poll can see of a removal that failed.
+TEST_F(PhotoIntakeTest, APhotoWhoseRemovalFailedIsNotTakenInAgain) {
+    const std::string path = Drop("a.jpg", 3);
+    const auto changed = fs::last_write_time(path);
+    TakeInOne();
+    ASSERT_EQ(Listed(), (std::vector<std::string>{"a.jpg"}));
+    Drop("a.jpg", 3);
+    fs::last_write_time(path, changed);
+    for (int i = 0; i < 5; ++i) {
+        TakeInOne();
+    }
+    EXPECT_EQ(Listed(), (std::vector<std::string>{"a.jpg"}));
+    EXPECT_EQ(Pictures(library), 1);
+
+    // Written anew under that name, it is a new photo.
+    Drop("a.jpg", 4);
+    fs::last_write_time(path, changed + std::chrono::seconds(9));
+    TakeInOne();
+    EXPECT_EQ(Listed(), (std::vector<std::string>{"a (2).jpg", "a.jpg"}));
+}
+
+// The copy and library folders placed inside the booth folder: their
+// pictures are the program's own and never come back as new photos.
+TEST_F(PhotoIntakeTest, TheProgramsOwnFoldersInsideTheBoothFolderAreNotScanned) {
+    library = booth + "/library";
+    root.Write("event/booth/library/tile.jpg", JpegBytes(9));
+    console.values().SetText("LibraryFolder", library);
+    fs::create_directories(booth + "/copies");
+    console.values().SetText("CopyFolder", booth + "/copies/");  // written with a separator
+    console.values().SetFlag("SWCopyBooth", true);
+    Drop("a.jpg", 1);
+    Drop("b.jpg", 2);
+    for (int i = 0; i < 6; ++i) {
+        TakeInOne();
+    }
+    EXPECT_EQ(Listed(), (std::vector<std::string>{"b.jpg", "a.jpg"}));
+    EXPECT_EQ(Pictures(library), 3);
+    EXPECT_EQ(Pictures(booth + "/copies"), 2);
+    EXPECT_EQ(intake->PhotosTakenIn(), 2);
+}
+
+// With a backlog, the photo that arrived first comes first, whatever its
+// name: a booth that restarts its numbering must not let later photos jump
+// ahead.
+TEST_F(PhotoIntakeTest, ABacklogIsTakenInOrderOfArrival) {
+    const auto now = fs::file_time_type::clock::now();
+    const char* names[] = {"IMG_0950.jpg", "IMG_0001.jpg", "IMG_0002.jpg"};
+    for (int i = 0; i < 3; ++i) {
+        fs::last_write_time(Drop(names[i], i), now - std::chrono::minutes(10 - i));
+    }
+    for (int i = 0; i < 3; ++i) {
+        TakeInOne();
+    }
+    EXPECT_EQ(Listed(), (std::vector<std::string>{"IMG_0002.jpg", "IMG_0001.jpg", "IMG_0950.jpg"}));
 }
 
 TEST_F(PhotoIntakeTest, EveryPollKeepsTheStatusBarCurrent) {

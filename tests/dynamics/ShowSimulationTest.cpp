@@ -4,6 +4,7 @@
 
 #include <opencv2/imgcodecs.hpp>
 
+#include "simulate/BoothSimulator.h"
 #include "simulate/ShowSimulation.h"
 #include "support/TempFolder.h"
 
@@ -36,6 +37,7 @@ protected:
         // The folder first: a picture written into a missing folder is
         // silently not written.
         fs::create_directories(root / "photos");
+        fs::create_directories(root / "photos");  // imwrite makes no folder
         for (int i = 0; i < 6; ++i) {
             cv::imwrite(root / ("photos/guest" + std::to_string(i) + ".jpg"),
                         cv::Mat(900, 1200, CV_8UC3, cv::Scalar(200, 30 * i, 60)));
@@ -45,6 +47,23 @@ protected:
         options.photos = root / "photos";
         options.hours = 0.25;
         options.seed = 4;
+    }
+
+    // Short phases: a placement about every 6 s.
+    void FastTimings() {
+        root.Write("workspace/Settings/Tesselux.ini",
+                   testing::ReadFile(options.workspace + "/Settings/Tesselux.ini") +
+                       "[Timers]\r\nBlend=2\r\nShow=2\r\nFly=4\r\nSleep=2\r\nShow booth=2\r\n");
+    }
+
+    // A hundred small guests' photos in place of the six.
+    void AHundredPhotos() {
+        fs::remove_all(options.photos);
+        fs::create_directories(options.photos);
+        for (int i = 0; i < 100; ++i) {
+            cv::imwrite(root / ("photos/guest" + std::to_string(i) + ".jpg"),
+                        cv::Mat(120, 160, CV_8UC3, cv::Scalar(2 * i, 255 - 2 * i, (7 * i) % 256)));
+        }
     }
 };
 
@@ -57,6 +76,11 @@ TEST_F(ShowSimulationTest, AQuarterHourWithHardCasesLosesNoPhoto) {
     EXPECT_GE(report.dropped, 7);
     EXPECT_GE(report.rejected, 3);  // the empty files
     EXPECT_EQ(report.lost, 0);
+    // The slow transfers pause 5 s between parts after their first minute:
+    // never put aside (and, lost=0, whole wherever they are).
+    for (const char* name : {"slow_1.jpg", "slow_2.jpg"}) {
+        EXPECT_FALSE(fs::exists(root / ("workspace/Rejected/" + std::string(name)))) << name;
+    }
     const std::string lines = ReportLines(report);
     EXPECT_NE(lines.find("photos: dropped="), std::string::npos);
     EXPECT_NE(lines.find(" lost=0\n"), std::string::npos);
@@ -106,6 +130,33 @@ TEST_F(TakeInSimulationTest, WithTheCopyFolderMissingNoPhotoIsLost) {
     fs::remove_all(options.workspace + "/Copies");
     const SimulationReport report = Run(1);
     EXPECT_EQ(report.lost, 0);
+// "Rejected" cannot be made and a file that is no picture waits from the
+// start: once it is due to be put aside, every photo behind it still comes in.
+TEST_F(ShowSimulationTest, ABlockedRejectedFolderHoldsUpNoPhoto) {
+    AHundredPhotos();
+    FastTimings();
+    options.rejectedBlocked = true;
+    const SimulationReport report = SimulateShow(options, {});
+    ASSERT_TRUE(report.problem.empty()) << report.problem;
+    EXPECT_EQ(report.dropped, 100);
+    EXPECT_EQ(report.taken, 100);
+    EXPECT_EQ(report.libraryGrowth, 100);
+    EXPECT_EQ(report.lost, 0);
+    EXPECT_TRUE(fs::exists(options.workspace + "/Booth/waiting.jpg"));
+}
+
+// The copy folder inside the booth folder: its copies are never taken in as
+// new photos, so the library grows by exactly the photos taken.
+TEST_F(ShowSimulationTest, ACopyFolderInsideTheBoothFolderAddsEachPhotoOnce) {
+    FastTimings();
+    options.copyInBooth = true;
+    const SimulationReport report = SimulateShow(options, {});
+    ASSERT_TRUE(report.problem.empty()) << report.problem;
+    EXPECT_EQ(report.taken, 6) << ReportLines(report);  // the readme is no picture
+    EXPECT_EQ(report.libraryGrowth, 6);
+    EXPECT_EQ(FilesOf(options.workspace + "/Booth/Copies").size(), 6u);
+    EXPECT_EQ(report.lost, 0);
+    EXPECT_NE(ReportLines(report).find("library: grew by 6\n"), std::string::npos);
 }
 
 TEST_F(ShowSimulationTest, InClearModeItCountsPassesAndNewMosaics) {
