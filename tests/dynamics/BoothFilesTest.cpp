@@ -250,6 +250,8 @@ TEST_F(TakeInTest, MoveAsideCopiesOntoAnotherFileSystem) {
     EXPECT_FALSE(fs::exists(photo));
     EXPECT_EQ(Files(root / "booth"), 0);
     fs::remove_all(folder);
+}
+
 // The walk of the booth folder: pictures in any letter case, a folder's own
 // files before its subfolders', the program's folders left out however their
 // path is written, hidden and linked folders not followed.

@@ -53,7 +53,8 @@ protected:
     void FastTimings() {
         root.Write("workspace/Settings/Tesselux.ini",
                    testing::ReadFile(options.workspace + "/Settings/Tesselux.ini") +
-                       "[Timers]\r\nBlend=2\r\nShow=2\r\nFly=4\r\nSleep=2\r\nShow booth=2\r\n");
+                       "[Timers]\r\nBlend=2\r\nShow=2\r\nFly=4\r\nSleep=2\r\nShow booth=2\r\n"
+                       "Wait booth=2\r\n");
     }
 
     // A hundred small guests' photos in place of the six.
@@ -130,6 +131,8 @@ TEST_F(TakeInSimulationTest, WithTheCopyFolderMissingNoPhotoIsLost) {
     fs::remove_all(options.workspace + "/Copies");
     const SimulationReport report = Run(1);
     EXPECT_EQ(report.lost, 0);
+}
+
 // "Rejected" cannot be made and a file that is no picture waits from the
 // start: once it is due to be put aside, every photo behind it still comes in.
 TEST_F(ShowSimulationTest, ABlockedRejectedFolderHoldsUpNoPhoto) {
