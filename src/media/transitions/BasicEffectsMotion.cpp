@@ -121,31 +121,38 @@ void BuildUp(const FrameRequest& request, const EffectParameters& parameters, cv
     const int length = alongX ? out.cols : out.rows;
     const int count = std::clamp(parameters.count, 1, std::max(1, length));
     request.from.copyTo(out);
-    const double stage = request.progress * count;
-    const int landed = std::min(count, static_cast<int>(stage));
-    const double t = stage - landed;
-    const double flight = 1.0 - (1.0 - t) * (1.0 - t);  // slows as it lands
+    // Flights overlap a little so the next strip is on its way as one lands.
+    const double flight = std::min(1.0, 1.5 / count);
+    const auto travelled = [&](int k) {
+        const double start = count > 1 ? k * (1.0 - flight) / (count - 1) : 0.0;
+        const double t = std::clamp((request.progress - start) / flight, 0.0, 1.0);
+        return 1.0 - (1.0 - t) * (1.0 - t);  // slows as it lands
+    };
     // Strip k covers [edge(k), edge(k + 1)) counted from the side it builds up from.
     const auto edge = [&](int k) { return k * length / count; };
-    const auto copy = [&](int a, int b, int at) {
+    const auto copy = [&](int k, int at) {
+        const int a = fromLow ? edge(k) : length - edge(k + 1);
+        const int b = fromLow ? edge(k + 1) : length - edge(k);
         if (b <= a) return;
         const cv::Mat piece = alongX ? request.to.colRange(a, b) : request.to.rowRange(a, b);
         PlaceShifted(piece, out, alongX ? at : 0, alongX ? 0 : at);
     };
-    const int done = edge(landed);
-    if (fromLow) {
-        copy(0, done, 0);
-    } else {
-        copy(length - done, length, length - done);
+    int landed = 0;
+    while (landed < count && travelled(landed) >= 1.0) {
+        copy(landed, fromLow ? edge(landed) : length - edge(landed + 1));
+        ++landed;
     }
-    if (landed >= count) return;
-    const int size = edge(landed + 1) - done;
-    if (fromLow) {
-        // Flies in from the far side and lands at the end of the stack.
-        copy(done, done + size, Round(done + (length - done) * (1.0 - flight)));
-    } else {
-        const int target = length - done - size;
-        copy(target, target + size, Round(-size + (target + size) * flight));
+    // The strips still in the air, the nearest to landing drawn last, on top.
+    for (int k = count - 1; k >= landed; --k) {
+        const double e = travelled(k);
+        if (e <= 0.0) continue;
+        const int size = edge(k + 1) - edge(k);
+        if (fromLow) {
+            copy(k, Round(edge(k) + (length - edge(k)) * (1.0 - e)));
+        } else {
+            const int target = length - edge(k + 1);
+            copy(k, Round(-size + (target + size) * e));
+        }
     }
 }
 
