@@ -192,6 +192,9 @@ int Bench(const Options& options, std::ostream& out) {
     cv::Mat frame;
     std::vector<double> times(static_cast<size_t>(frames));
     for (int effect = first; effect <= last; ++effect) {
+        // One frame untimed: a show renders continuously, so starting the
+        // worker threads and touching new memory are not part of a frame.
+        tx::RenderFrame(effect, {from, to, 0.5, 1, {0, 0, 0}}, frame);
         for (int i = 0; i < frames; ++i) {
             const double progress = (i + 1.0) / (frames + 1.0);
             const auto start = std::chrono::steady_clock::now();

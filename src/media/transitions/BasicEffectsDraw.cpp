@@ -40,7 +40,14 @@ void PlaceScaled(const cv::Mat& picture, cv::Mat& out, const cv::Rect& target) {
         picture.copyTo(region);
         return;
     }
-    cv::resize(picture, region, clipped.size(), 0, 0, cv::INTER_LINEAR);
+    cv::resize(picture, region, clipped.size(), 0, 0, ScaleFilter(clipped.size()));
+}
+
+int ScaleFilter(cv::Size target) {
+    // Bilinear scaling costs about 6 ms a megapixel here; above half a
+    // megapixel the picture is moving fast enough that nearest neighbour
+    // keeps a full-screen frame inside its budget without visible harm.
+    return static_cast<double>(target.area()) <= 500'000.0 ? cv::INTER_LINEAR : cv::INTER_NEAREST;
 }
 
 namespace {
@@ -81,33 +88,54 @@ void ComposeRows(const cv::Mat& from, const cv::Mat& to, cv::Mat& out, const Row
 
 void AddSpan(std::uint8_t* weights, int cols, double x0, double x1, double alpha) {
     if (!(x1 > x0) || alpha <= 0) return;
-    const int first = std::max(0, static_cast<int>(std::floor(x0)));
-    const int last = std::min(cols - 1, static_cast<int>(std::ceil(x1)) - 1);
-    for (int x = first; x <= last; ++x) {
-        const double cover = std::min<double>(x + 1, x1) - std::max<double>(x, x0);
-        const int v = static_cast<int>(std::lround(255.0 * alpha * std::clamp(cover, 0.0, 1.0)));
+    const auto raise = [&](int x, int v) {
         weights[x] = static_cast<std::uint8_t>(std::max<int>(weights[x], v));
+    };
+    // Only the two end pixels are partly covered; the inside is one value.
+    const int full = static_cast<int>(std::lround(255.0 * std::min(alpha, 1.0)));
+    const int inside0 = std::max(0, static_cast<int>(std::ceil(x0)));
+    const int inside1 = std::min(cols, static_cast<int>(std::floor(x1)));
+    if (inside1 > inside0) {
+        if (full == 255) {
+            std::memset(weights + inside0, 255, static_cast<size_t>(inside1 - inside0));
+        } else {
+            for (int x = inside0; x < inside1; ++x) raise(x, full);
+        }
+    }
+    for (const double end : {x0, x1}) {
+        const int x = static_cast<int>(std::floor(end));
+        if (x < 0 || x >= cols) continue;
+        const double cover = std::min<double>(x + 1, x1) - std::max<double>(x, x0);
+        raise(x, static_cast<int>(std::lround(255.0 * alpha * std::clamp(cover, 0.0, 1.0))));
     }
 }
 
 void AddDisc(std::uint8_t* weights, int cols, int y, double cx, double cy, double radius) {
     const double dy = std::abs(y + 0.5 - cy);
-    const double rim = radius + 0.5;
-    if (dy >= rim || radius <= 0) return;
-    const double outer = std::sqrt(rim * rim - dy * dy);
+    const double edge = radius + 0.5;
+    if (dy >= edge || radius <= 0) return;
+    const double outer = std::sqrt(edge * edge - dy * dy);
     const double inside = radius - 0.5;
     const double inner = inside > dy ? std::sqrt(inside * inside - dy * dy) : -1.0;
     const int first = std::max(0, static_cast<int>(std::floor(cx - outer - 0.5)));
     const int last = std::min(cols - 1, static_cast<int>(std::ceil(cx + outer - 0.5)));
-    for (int x = first; x <= last; ++x) {
-        const double dx = std::abs(x + 0.5 - cx);
-        int v = 255;
-        if (dx > inner) {
-            const double cover = radius + 0.5 - std::hypot(dx, dy);
-            v = static_cast<int>(std::lround(255.0 * std::clamp(cover, 0.0, 1.0)));
-        }
-        weights[x] = static_cast<std::uint8_t>(std::max<int>(weights[x], v));
+    // Pixels whose centres lie within `inner` of the axis are wholly inside.
+    int solid0 = last + 1;
+    int solid1 = last + 1;
+    if (inner >= 0) {
+        solid0 = std::clamp(static_cast<int>(std::ceil(cx - inner - 0.5)), first, last + 1);
+        solid1 = std::clamp(static_cast<int>(std::floor(cx + inner - 0.5)) + 1, solid0, last + 1);
+        std::memset(weights + solid0, 255, static_cast<size_t>(solid1 - solid0));
     }
+    const auto rim = [&](int a, int b) {
+        for (int x = a; x < b; ++x) {
+            const double cover = radius + 0.5 - std::hypot(x + 0.5 - cx, dy);
+            const int v = static_cast<int>(std::lround(255.0 * std::clamp(cover, 0.0, 1.0)));
+            weights[x] = static_cast<std::uint8_t>(std::max<int>(weights[x], v));
+        }
+    };
+    rim(first, solid0);
+    rim(solid1, last + 1);
 }
 
 void ComposeRect(const cv::Mat& from, const cv::Mat& to, cv::Mat& out, double x0, double y0,

@@ -36,6 +36,10 @@ void PlaceShifted(const cv::Mat& picture, cv::Mat& out, int x, int y);
 // Scales the whole of `picture` into `target` (a rectangle inside `out`).
 void PlaceScaled(const cv::Mat& picture, cv::Mat& out, const cv::Rect& target);
 
+// The interpolation for scaling a picture to `target`: smooth when small,
+// fast when large.
+int ScaleFilter(cv::Size target);
+
 // Composes row by row from weights the caller writes for each row (one a
 // pixel, 0 = from, 255 = to). Runs of 0 and 255 are copied whole, so shapes
 // with thin antialiased edges cost little more than a copy.

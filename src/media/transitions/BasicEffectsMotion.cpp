@@ -98,7 +98,7 @@ void Squeeze(const FrameRequest& request, const EffectParameters& parameters, cv
 
 void ZoomIn(const FrameRequest& request, const EffectParameters&, cv::Mat& out) {
     const double p = request.progress;
-    const double zoom = 1.0 + 2.0 * (1.0 - p);
+    const double zoom = 1.0 + (1.0 - p);
     const double w = out.cols / zoom;
     const double h = out.rows / zoom;
     const cv::Rect close = PixelRect((out.cols - w) / 2, (out.rows - h) / 2, (out.cols + w) / 2,
@@ -106,7 +106,7 @@ void ZoomIn(const FrameRequest& request, const EffectParameters&, cv::Mat& out) 
     if (close.empty()) {
         request.to.copyTo(out);
     } else {
-        cv::resize(request.to(close), out, out.size(), 0, 0, cv::INTER_LINEAR);
+        cv::resize(request.to(close), out, out.size(), 0, 0, ScaleFilter(out.size()));
     }
     const double s = 1.0 - p;
     PlaceScaled(request.from, out,

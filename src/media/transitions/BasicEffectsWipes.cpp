@@ -89,32 +89,52 @@ namespace {
 // A point a pixel wide at small sizes, a little larger on big screens so
 // the dissolve stays visible.
 void RandomPoints(const FrameRequest& request, cv::Mat& out) {
+    // When each point turns, made once a frame size; a seed reorders the
+    // points by a bijection of the levels, so it costs nothing new.
     struct Thresholds {
         cv::Size size;
-        std::uint32_t seed = 0;
-        cv::Mat levels;  // CV_16UC1: when each point turns
+        cv::Mat levels;  // CV_16UC1
     };
     thread_local Thresholds cache;
     const cv::Size size = out.size();
-    if (cache.levels.empty() || cache.size != size || cache.seed != request.seed) {
+    if (cache.levels.empty() || cache.size != size) {
         const int cell = std::max(1, std::min(size.width, size.height) / 400);
         cache.size = size;
-        cache.seed = request.seed;
         cache.levels.create(size, CV_16UC1);
-        for (int y = 0; y < size.height; ++y) {
-            auto* row = cache.levels.ptr<std::uint16_t>(y);
-            for (int x = 0; x < size.width; ++x) {
-                row[x] = static_cast<std::uint16_t>(Hash(static_cast<std::uint32_t>(x / cell),
-                                                         static_cast<std::uint32_t>(y / cell),
-                                                         request.seed) >>
-                                                    16);
+        cv::Mat& fill = cache.levels;
+        cv::parallel_for_(cv::Range(0, size.height), [&fill, cell](const cv::Range& rows) {
+            for (int y = rows.start; y < rows.end; ++y) {
+                auto* row = fill.ptr<std::uint16_t>(y);
+                for (int x = 0; x < fill.cols; ++x) {
+                    row[x] =
+                        static_cast<std::uint16_t>(Hash(static_cast<std::uint32_t>(x / cell),
+                                                        static_cast<std::uint32_t>(y / cell), 0) >>
+                                                   16);
+                }
+            }
+        });
+    }
+    const cv::Mat& levels = cache.levels;  // the workers below have caches of their own
+    const auto reorder = static_cast<std::uint16_t>(Hash(request.seed, 0x9017u, 0) >> 16);
+    const int level = static_cast<int>(request.progress * 65536.0);
+    const int cols = out.cols;
+    cv::parallel_for_(cv::Range(0, out.rows), [&](const cv::Range& rows) {
+        std::vector<std::uint8_t> pick(3 * static_cast<size_t>(cols));
+        for (int y = rows.start; y < rows.end; ++y) {
+            const auto* turn = levels.ptr<std::uint16_t>(y);
+            for (int x = 0; x < cols; ++x) {
+                const std::uint8_t m = (turn[x] ^ reorder) < level ? 0xFF : 0;
+                pick[3 * x] = pick[3 * x + 1] = pick[3 * x + 2] = m;
+            }
+            // Branch-free so the random pattern costs no mispredictions.
+            const auto* a = request.from.ptr<std::uint8_t>(y);
+            const auto* b = request.to.ptr<std::uint8_t>(y);
+            auto* o = out.ptr<std::uint8_t>(y);
+            for (int i = 0; i < 3 * cols; ++i) {
+                o[i] = static_cast<std::uint8_t>((a[i] & ~pick[i]) | (b[i] & pick[i]));
             }
         }
-    }
-    cv::Mat mask;
-    cv::compare(cache.levels, cv::Scalar(request.progress * 65536.0), mask, cv::CMP_LT);
-    request.from.copyTo(out);
-    request.to.copyTo(out, mask);
+    });
 }
 
 // Boxes appear one by one in a shuffled order, each fading up quickly.
