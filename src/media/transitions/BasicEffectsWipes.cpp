@@ -119,19 +119,17 @@ void RandomPoints(const FrameRequest& request, cv::Mat& out) {
     const int level = static_cast<int>(request.progress * 65536.0);
     const int cols = out.cols;
     cv::parallel_for_(cv::Range(0, out.rows), [&](const cv::Range& rows) {
-        std::vector<std::uint8_t> pick(3 * static_cast<size_t>(cols));
         for (int y = rows.start; y < rows.end; ++y) {
             const auto* turn = levels.ptr<std::uint16_t>(y);
-            for (int x = 0; x < cols; ++x) {
-                const std::uint8_t m = (turn[x] ^ reorder) < level ? 0xFF : 0;
-                pick[3 * x] = pick[3 * x + 1] = pick[3 * x + 2] = m;
-            }
-            // Branch-free so the random pattern costs no mispredictions.
             const auto* a = request.from.ptr<std::uint8_t>(y);
             const auto* b = request.to.ptr<std::uint8_t>(y);
             auto* o = out.ptr<std::uint8_t>(y);
-            for (int i = 0; i < 3 * cols; ++i) {
-                o[i] = static_cast<std::uint8_t>((a[i] & ~pick[i]) | (b[i] & pick[i]));
+            for (int x = 0; x < cols; ++x) {
+                // Picking the source pointer compiles without a branch.
+                const std::uint8_t* source = (turn[x] ^ reorder) < level ? b : a;
+                o[3 * x] = source[3 * x];
+                o[3 * x + 1] = source[3 * x + 1];
+                o[3 * x + 2] = source[3 * x + 2];
             }
         }
     });
