@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <ctime>
 #include <map>
 #include <optional>
 #include <string>
@@ -23,7 +24,8 @@ constexpr const char* kUsage =
     "       tesselux-transition --from A --to B --effect N --progress P --output F [--seed S]\n"
     "       tesselux-transition --sheet F [--from A --to B] [--effects FIRST-LAST]\n"
     "       tesselux-transition --bench WxH [--from A --to B] [--effects FIRST-LAST] "
-    "[--frames N]\n";
+    "[--frames N]\n"
+    "                                  [--threads N] [--clock wall|cpu]\n";
 
 struct BadArguments {
     std::string why;
@@ -46,8 +48,9 @@ struct Options {
 };
 
 Options Parse(const std::vector<std::string>& arguments) {
-    static const char* const kValued[] = {"from", "to",    "effect",  "progress", "output",
-                                          "seed", "sheet", "effects", "bench",    "frames"};
+    static const char* const kValued[] = {"from",   "to",     "effect",  "progress",
+                                          "output", "seed",   "sheet",   "effects",
+                                          "bench",  "frames", "threads", "clock"};
     Options options;
     for (size_t i = 0; i < arguments.size(); ++i) {
         const std::string& argument = arguments[i];
@@ -182,12 +185,29 @@ int Sheet(const Options& options, std::ostream& err) {
 }
 
 int Bench(const Options& options, std::ostream& out) {
-    Only(options, {"bench", "from", "to", "effects", "frames"});
+    Only(options, {"bench", "from", "to", "effects", "frames", "threads", "clock"});
     const cv::Size size = ParseSize(options.Need("bench"));
     const auto [first, last] = ParseRange(options.Get("effects"));
     const auto framesText = options.Get("frames");
     const int frames =
         static_cast<int>(framesText ? ParseInteger(*framesText, "--frames", 1, 10000) : 50);
+    const auto threadsText = options.Get("threads");
+    const std::string clock = options.Get("clock").value_or("wall");
+    if (clock != "wall" && clock != "cpu") throw BadArguments{"--clock is wall or cpu"};
+    // Processor time of the whole process: on a shared machine it shows
+    // what a frame costs when nothing else waits for the processor.
+    const auto now = [cpu = clock == "cpu"] {
+        if (!cpu) {
+            return std::chrono::duration<double, std::milli>(
+                       std::chrono::steady_clock::now().time_since_epoch())
+                .count();
+        }
+        timespec spent{};
+        clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &spent);
+        return spent.tv_sec * 1e3 + spent.tv_nsec / 1e6;
+    };
+    if (threadsText)
+        cv::setNumThreads(static_cast<int>(ParseInteger(*threadsText, "--threads", 1, 64)));
     const auto [from, to] = Pictures(options, size);
     cv::Mat frame;
     std::vector<double> times(static_cast<size_t>(frames));
@@ -197,11 +217,9 @@ int Bench(const Options& options, std::ostream& out) {
         tx::RenderFrame(effect, {from, to, 0.5, 1, {0, 0, 0}}, frame);
         for (int i = 0; i < frames; ++i) {
             const double progress = (i + 1.0) / (frames + 1.0);
-            const auto start = std::chrono::steady_clock::now();
+            const double start = now();
             tx::RenderFrame(effect, {from, to, progress, 1, {0, 0, 0}}, frame);
-            times[i] =
-                std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
-                    .count();
+            times[i] = now() - start;
         }
         std::vector<double> sorted = times;
         std::sort(sorted.begin(), sorted.end());

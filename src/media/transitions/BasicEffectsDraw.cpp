@@ -44,10 +44,10 @@ void PlaceScaled(const cv::Mat& picture, cv::Mat& out, const cv::Rect& target) {
 }
 
 int ScaleFilter(cv::Size target) {
-    // Bilinear scaling costs about 6 ms a megapixel here; above half a
+    // Bilinear scaling costs about 6 ms a megapixel here; past a fifth of a
     // megapixel the picture is moving fast enough that nearest neighbour
     // keeps a full-screen frame inside its budget without visible harm.
-    return static_cast<double>(target.area()) <= 500'000.0 ? cv::INTER_LINEAR : cv::INTER_NEAREST;
+    return static_cast<double>(target.area()) <= 200'000.0 ? cv::INTER_LINEAR : cv::INTER_NEAREST;
 }
 
 namespace {
@@ -62,7 +62,10 @@ void ComposeRow(const std::uint8_t* a, const std::uint8_t* b, const std::uint8_t
             while (end < cols && w[end] == v) ++end;
             std::memcpy(o + 3 * x, (v == 0 ? a : b) + 3 * x, 3 * static_cast<size_t>(end - x));
         } else {
-            for (int c = 3 * x; c < 3 * x + 3; ++c) {
+            // A run of one weight blends in a loop the compiler vectorizes
+            // (a whole row in the soft wipes across the frame).
+            while (end < cols && w[end] == v) ++end;
+            for (int c = 3 * x; c < 3 * end; ++c) {
                 o[c] = static_cast<std::uint8_t>((a[c] * (255 - v) + b[c] * v + 127) / 255);
             }
         }

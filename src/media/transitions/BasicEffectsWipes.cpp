@@ -180,11 +180,18 @@ void Bars(const FrameRequest& request, const EffectParameters& parameters, cv::M
     const bool horizontal = side < 2;  // bars lie across the frame, entering from a side
     const int length = horizontal ? out.cols : out.rows;
     const int breadth = horizontal ? out.rows : out.cols;
-    const int count = std::max(1, parameters.count);
+    const int count = std::clamp(parameters.count, 1, std::max(1, breadth));
     const int mode = parameters.variant;
     const double p = request.progress;
     // How long a bar takes; the rest of the time staggers their starts.
     const double travel = mode == 3 ? 0.4 : (mode == 1 ? 0.3 : 0.6);
+    struct Bar {
+        int b0, b1;     // across the bars
+        double a0, a1;  // the part of its length the new picture has reached
+        double progress;
+        bool fromLow;
+    };
+    std::vector<Bar> bars;
     for (int i = 0; i < count; ++i) {
         const int b0 = i * breadth / count;
         const int b1 = (i + 1) * breadth / count;
@@ -200,27 +207,43 @@ void Bars(const FrameRequest& request, const EffectParameters& parameters, cv::M
             if (i % 2 == 1) fromLow = !fromLow;
         }
         const double q = std::clamp((p - start) / travel, 0.0, 1.0);
-        const cv::Rect strip =
-            horizontal ? cv::Rect(0, b0, out.cols, b1 - b0) : cv::Rect(b0, 0, b1 - b0, out.rows);
-        const cv::Mat from = request.from(strip);
-        const cv::Mat to = request.to(strip);
-        cv::Mat target = out(strip);
-        if (mode == 0) {
-            // The bar's picture slides in rather than being uncovered.
-            from.copyTo(target);
-            const int offset =
-                static_cast<int>(std::lround((1.0 - q) * length)) * (fromLow ? -1 : 1);
-            PlaceShifted(to, target, horizontal ? offset : 0, horizontal ? 0 : offset);
-            continue;
-        }
         const double reach = q * length;
-        const double a = fromLow ? 0.0 : length - reach;
-        if (horizontal) {
-            ComposeRect(from, to, target, a, 0.0, a + reach, target.rows);
-        } else {
-            ComposeRect(from, to, target, 0.0, a, target.cols, a + reach);
-        }
+        const double a0 = fromLow ? 0.0 : length - reach;
+        bars.push_back({b0, b1, a0, a0 + reach, q, fromLow});
     }
+    if (mode == 0) {
+        // The bars' pictures slide in rather than being uncovered.
+        request.from.copyTo(out);
+        for (const Bar& bar : bars) {
+            const cv::Rect strip = horizontal ? cv::Rect(0, bar.b0, out.cols, bar.b1 - bar.b0)
+                                              : cv::Rect(bar.b0, 0, bar.b1 - bar.b0, out.rows);
+            cv::Mat target = out(strip);
+            const int offset = static_cast<int>(std::lround((1.0 - bar.progress) * length)) *
+                               (bar.fromLow ? -1 : 1);
+            PlaceShifted(request.to(strip), target, horizontal ? offset : 0,
+                         horizontal ? 0 : offset);
+        }
+        return;
+    }
+    // One pass over the frame for all bars.
+    const int cols = out.cols;
+    ComposeRows(request.from, request.to, out, [&](int y, std::uint8_t* w) {
+        std::memset(w, 0, static_cast<size_t>(cols));
+        if (horizontal) {
+            const int i = static_cast<int>(
+                std::upper_bound(bars.begin(), bars.end(), y,
+                                 [](int row, const Bar& bar) { return row < bar.b1; }) -
+                bars.begin());
+            if (i < static_cast<int>(bars.size())) AddSpan(w, cols, bars[i].a0, bars[i].a1, 1.0);
+            return;
+        }
+        for (const Bar& bar : bars) {
+            const double cover = std::min<double>(y + 1, bar.a1) - std::max<double>(y, bar.a0);
+            if (cover <= 0) continue;
+            std::memset(w + bar.b0, static_cast<int>(std::lround(255.0 * std::min(cover, 1.0))),
+                        static_cast<size_t>(bar.b1 - bar.b0));
+        }
+    });
 }
 
 }  // namespace tesselux::transitions::basic
