@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include <opencv2/core.hpp>
 
 #include "media/transitions/Transition.h"
@@ -37,6 +39,26 @@ TEST(BasicEffectsTest, EveryEffectDrawsTinyAndOddFrames) {
                          std::to_string(size.height));
             for (const double progress : {0.01, 0.3, 0.5, 0.99}) {
                 EXPECT_EQ(Frame(effect, from, to, progress).size(), size);
+            }
+        }
+    }
+}
+
+TEST(BasicEffectsTest, EveryPixelIsDrawnAtEveryStep) {
+    // The first channel of both pictures stays within 10..200, so a pixel
+    // left at 255 was never drawn.
+    const cv::Scalar unpainted(255, 0, 255);
+    for (const cv::Size size : {cv::Size(64, 48), cv::Size(37, 61)}) {
+        const cv::Mat from = Picture(size, 10);
+        const cv::Mat to = Picture(size, 200);
+        for (int effect = 1; effect <= 96; ++effect) {
+            for (const double progress : {0.05, 0.37, 0.5, 0.81, 0.97}) {
+                SCOPED_TRACE(std::string(EffectName(effect)) + " at " + std::to_string(progress));
+                cv::Mat frame(size, CV_8UC3, unpainted);
+                RenderFrame(effect, {from, to, progress, 7, {}}, frame);
+                std::vector<cv::Mat> channels;
+                cv::split(frame, channels);
+                EXPECT_EQ(cv::countNonZero(channels[0] == 255), 0);
             }
         }
     }
