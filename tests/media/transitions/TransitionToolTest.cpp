@@ -74,6 +74,8 @@ TEST_F(TransitionToolTest, BadArgumentsAreExplainedWithStatusTwo) {
         {{"--bench", "64x48", "--effects", "9-3"}, "--effects"},
         {{"--bench", "64x48", "--frames", "0"}, "--frames"},
         {{"--bench", "64x48", "--bench", "32x32"}, "given twice"},
+        {{"--bench", "64x48", "--clock", "sundial"}, "--clock is wall or cpu"},
+        {{"--bench", "64x48", "--threads", "0"}, "--threads"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::PrintToString(c.arguments));
