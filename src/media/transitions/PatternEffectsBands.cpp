@@ -214,8 +214,10 @@ void RenderSpeckledWipe(const FrameRequest& request, const EffectParameters& par
     const int cell =
         std::max(1, static_cast<int>(std::lround(std::min(size.width, size.height) / 200.0)));
     const cv::Size grid((size.width + cell - 1) / cell, (size.height + cell - 1) / cell);
-    thread_local cv::Mat coarse;
-    coarse.create(grid, CV_8UC1);
+    thread_local cv::Mat buffer;
+    buffer.create(grid, CV_8UC1);
+    // The workers below must write this thread's buffer, not their own.
+    cv::Mat& coarse = buffer;
     constexpr double kNoise = 0.35;
     constexpr double kSoft = 0.04;
     const double p = request.progress * (1.0 + kSoft);

@@ -6,8 +6,6 @@
 
 #include <opencv2/imgproc.hpp>
 
-#include "media/transitions/Compose.h"
-
 namespace tesselux::transitions::pattern {
 
 namespace {
@@ -72,25 +70,38 @@ void UniteLines(cv::Mat& mask, bool rows, const std::vector<LineCover>& lines) {
         return;
     }
     CV_Assert(static_cast<int>(lines.size()) == mask.cols);
-    const int width = mask.cols;
-    std::vector<float> a1(width), b1(width), a2(width), b2(width);
-    for (int x = 0; x < width; ++x) {
-        a1[x] = lines[x].first.a;
-        b1[x] = lines[x].first.b;
-        a2[x] = lines[x].second.a;
-        b2[x] = lines[x].second.b;
+    // Neighbouring columns mostly share their cover (a strip is many columns
+    // wide): work on runs of equal columns, one value per run and row.
+    struct Run {
+        int begin;
+        int end;
+        LineCover cover;
+    };
+    std::vector<Run> runs;
+    const auto same = [](const LineCover& x, const LineCover& y) {
+        return x.first.a == y.first.a && x.first.b == y.first.b && x.second.a == y.second.a &&
+               x.second.b == y.second.b;
+    };
+    for (int x = 0; x < mask.cols; ++x) {
+        if (runs.empty() || !same(runs.back().cover, lines[x])) {
+            runs.push_back({x, x + 1, lines[x]});
+        } else {
+            runs.back().end = x + 1;
+        }
     }
     cv::parallel_for_(cv::Range(0, mask.rows), [&](const cv::Range& range) {
         for (int y = range.start; y < range.end; ++y) {
             auto* row = mask.ptr<std::uint8_t>(y);
-            const float top = static_cast<float>(y);
-            const float bottom = top + 1.0f;
-            for (int x = 0; x < width; ++x) {
-                const float c1 = std::min(bottom, b1[x]) - std::max(top, a1[x]);
-                const float c2 = std::min(bottom, b2[x]) - std::max(top, a2[x]);
-                const float c = std::clamp(std::max(c1, c2), 0.0f, 1.0f);
-                const auto v = static_cast<std::uint8_t>(c * 255.0f + 0.5f);
-                row[x] = std::max(row[x], v);
+            for (const Run& run : runs) {
+                const std::uint8_t v =
+                    std::max(SpanCoverage(y, run.cover.first.a, run.cover.first.b),
+                             SpanCoverage(y, run.cover.second.a, run.cover.second.b));
+                if (v == 0) continue;
+                if (v == 255) {
+                    std::memset(row + run.begin, 255, run.end - run.begin);
+                    continue;
+                }
+                for (int x = run.begin; x < run.end; ++x) row[x] = std::max(row[x], v);
             }
         }
     });
@@ -99,7 +110,7 @@ void UniteLines(cv::Mat& mask, bool rows, const std::vector<LineCover>& lines) {
 void SetProfile(cv::Mat& mask, bool rows, const std::vector<std::uint8_t>& values) {
     if (rows) {
         CV_Assert(static_cast<int>(values.size()) == mask.rows);
-        for (int y = 0; y < mask.rows; ++y) mask.row(y).setTo(values[y]);
+        for (int y = 0; y < mask.rows; ++y) std::memset(mask.ptr(y), values[y], mask.cols);
         return;
     }
     CV_Assert(static_cast<int>(values.size()) == mask.cols);
@@ -166,7 +177,43 @@ cv::Mat& MaskFor(const FrameRequest& request, std::uint8_t fill) {
 }
 
 void Compose(const FrameRequest& request, const cv::Mat& mask, cv::Mat& out) {
-    ComposeByMask(request.from, request.to, mask, out);
+    const cv::Mat& from = request.from;
+    const cv::Mat& to = request.to;
+    CV_Assert(mask.type() == CV_8UC1 && mask.size() == from.size());
+    out.create(from.size(), CV_8UC3);
+    // Most of a pattern mask is all old or all new picture: copy those
+    // stretches and blend only where the mask is in between.
+    constexpr int kChunk = 32;
+    cv::parallel_for_(cv::Range(0, from.rows), [&](const cv::Range& range) {
+        for (int y = range.start; y < range.end; ++y) {
+            const auto* a = from.ptr<std::uint8_t>(y);
+            const auto* b = to.ptr<std::uint8_t>(y);
+            const auto* m = mask.ptr<std::uint8_t>(y);
+            auto* o = out.ptr<std::uint8_t>(y);
+            for (int x = 0; x < from.cols; x += kChunk) {
+                const int end = std::min(from.cols, x + kChunk);
+                std::uint8_t low = 255;
+                std::uint8_t high = 0;
+                for (int i = x; i < end; ++i) {
+                    low = std::min(low, m[i]);
+                    high = std::max(high, m[i]);
+                }
+                if (high == 0) {
+                    std::memcpy(o + 3 * x, a + 3 * x, 3 * (end - x));
+                } else if (low == 255) {
+                    std::memcpy(o + 3 * x, b + 3 * x, 3 * (end - x));
+                } else {
+                    for (int i = x; i < end; ++i) {
+                        const unsigned w = m[i];
+                        for (int c = 3 * i; c < 3 * i + 3; ++c) {
+                            o[c] = static_cast<std::uint8_t>((a[c] * (255 - w) + b[c] * w + 127) /
+                                                             255);
+                        }
+                    }
+                }
+            }
+        }
+    });
 }
 
 }  // namespace tesselux::transitions::pattern
