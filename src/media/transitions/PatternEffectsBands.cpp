@@ -41,9 +41,31 @@ constexpr ShredLayer kShredLayers[] = {
     {false, Fill::InFromEdges},    // 8 in to the horizon
 };
 
-void UniteShreds(cv::Mat& mask, int code, double p, std::uint32_t salt) {
-    if (code < 1 || code > static_cast<int>(std::size(kShredLayers))) return;
+// How far along its fill a layer has to come to reach coordinate u of a
+// line of `length`, 0..1.
+float FillDistance(Fill fill, float u, float length) {
+    const float middle = std::abs(u - length / 2) / (length / 2);
+    switch (fill) {
+        case Fill::FromStart:
+            return u / length;
+        case Fill::FromEnd:
+            return 1 - u / length;
+        case Fill::OutFromMiddle:
+            return middle;
+        case Fill::InFromEdges:
+            return 1 - middle;
+    }
+    return 1;
+}
+
+// With a second layer (`partner`, which runs the other way) the frame is
+// shared: each point goes to the layer that reaches it sooner, so the shreds
+// of both meet along a line instead of crossing all over each other.
+void UniteShreds(cv::Mat& mask, int code, int partner, double p, std::uint32_t salt) {
+    const int layers = static_cast<int>(std::size(kShredLayers));
+    if (code < 1 || code > layers) return;
     const ShredLayer layer = kShredLayers[code - 1];
+    const bool shared = partner >= 1 && partner <= layers;
     const int lines = Lines(mask, layer.rows);
     const float length = Length(mask, layer.rows);
     const float thickness = std::min(mask.cols, mask.rows) / 80.0f;
@@ -53,7 +75,10 @@ void UniteShreds(cv::Mat& mask, int code, double p, std::uint32_t salt) {
     for (int i = 0; i < lines; ++i) {
         const int strip = static_cast<int>(static_cast<long long>(i) * strips / lines);
         const double start = kStagger * Hash01(static_cast<std::uint32_t>(strip), salt);
-        cover[i] = CoverLine(layer.fill, length, Ramp(p, start, 1.0 - kStagger));
+        const float share = shared ? FillDistance(kShredLayers[partner - 1].fill, i + 0.5f,
+                                                  static_cast<float>(lines))
+                                   : 1.0f;
+        cover[i] = CoverLine(layer.fill, length, share * Ramp(p, start, 1.0 - kStagger));
     }
     UniteLines(mask, layer.rows, cover);
 }
@@ -132,8 +157,8 @@ std::vector<std::uint8_t> SlatProfile(int lines, const std::vector<float>& edges
 // direction, variant: shred layer codes (see kShredLayers), united.
 void RenderShreds(const FrameRequest& request, const EffectParameters& parameters, cv::Mat& out) {
     cv::Mat& mask = MaskFor(request);
-    UniteShreds(mask, parameters.direction, request.progress, 11);
-    UniteShreds(mask, parameters.variant, request.progress, 23);
+    UniteShreds(mask, parameters.direction, parameters.variant, request.progress, 11);
+    UniteShreds(mask, parameters.variant, parameters.direction, request.progress, 23);
     Compose(request, mask, out);
 }
 

@@ -35,22 +35,13 @@ void CopyShifted(const cv::Mat& source, cv::Mat& out, cv::Point offset, cv::Rect
 
 }  // namespace
 
-// One half of the frame (the top half for sideways travel, the left half for
-// vertical) pushes the old picture out with the new one; the other half slides
-// the old picture out over the new one standing still.
+// The old picture slides out on top at full speed; the new one is pushed in
+// beneath it at half speed, so it always fills what the old one leaves.
 void RenderPushAndSlideOut(const FrameRequest& request, const EffectParameters& parameters,
                            cv::Mat& out) {
     const Travel t = TravelOf(request, parameters.direction);
-    const cv::Size size = request.from.size();
-    const bool sideways = t.step.x != 0;
-    const cv::Rect push = sideways ? cv::Rect(0, 0, size.width, size.height / 2)
-                                   : cv::Rect(0, 0, size.width / 2, size.height);
-    const cv::Rect slide = sideways
-                               ? cv::Rect(0, push.height, size.width, size.height - push.height)
-                               : cv::Rect(push.width, 0, size.width - push.width, size.height);
-    CopyShifted(request.to, out, t.step * (t.moved - t.length), push);
-    request.to(slide).copyTo(out(slide));
-    const cv::Rect whole(cv::Point(0, 0), size);
+    const cv::Rect whole(cv::Point(0, 0), request.from.size());
+    CopyShifted(request.to, out, t.step * ((t.moved - t.length) / 2), whole);
     CopyShifted(request.from, out, t.step * t.moved, whole);
 }
 

@@ -303,7 +303,8 @@ void RenderDiagonalCross(const FrameRequest& request, const EffectParameters& pa
     const auto p = static_cast<float>(request.progress);
     const float s = shrink ? 1 - p : p;
     // Every point of the frame lies within w*h/(2*diagonal) of a diagonal.
-    const float halfWidth = s * (1.1f * w * h / (2 * diagonal) + 1);
+    // The arms grow long before they grow wide, so the X reads as an X.
+    const float halfWidth = (0.3f + 0.7f * s) * s * (1.1f * w * h / (2 * diagonal) + 1);
     const float halfLength = s * (0.55f * diagonal + 1);
     const std::uint8_t value = shrink ? 0 : 255;
     FillPolygon(mask, RotatedBox(Centre(size), {w / diagonal, h / diagonal}, halfLength, halfWidth),
