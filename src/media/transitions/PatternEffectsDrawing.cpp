@@ -89,6 +89,18 @@ void UniteLines(cv::Mat& mask, bool rows, const std::vector<LineCover>& lines) {
             runs.back().end = x + 1;
         }
     }
+    if (static_cast<int>(runs.size()) > mask.cols / 8) {
+        // Columns that all differ: fill them as rows of the transposed mask,
+        // where a span is a memset, and turn the result back.
+        thread_local cv::Mat transposed;
+        thread_local cv::Mat turned;
+        transposed.create(mask.cols, mask.rows, CV_8UC1);
+        transposed.setTo(0);
+        UniteLines(transposed, true, lines);
+        cv::transpose(transposed, turned);
+        cv::max(mask, turned, mask);
+        return;
+    }
     cv::parallel_for_(cv::Range(0, mask.rows), [&](const cv::Range& range) {
         for (int y = range.start; y < range.end; ++y) {
             auto* row = mask.ptr<std::uint8_t>(y);
