@@ -84,8 +84,11 @@ void RenderExpandingShapes(const FrameRequest& request, const EffectParameters& 
                     break;
                 case 1: {
                     // Centred on its centroid; at full size it holds the cell.
+                    // Alternate cells point down, so the grid reads as a
+                    // tiling of triangles.
                     const float rx = s * 1.45f * (halfWidth + 1);
-                    const float ry = s * 1.45f * (halfHeight + 1);
+                    const float ry =
+                        ((row + column) % 2 == 0 ? 1.0f : -1.0f) * s * 1.45f * (halfHeight + 1);
                     FillPolygon(mask, {{c.x, c.y - 2 * ry},
                                        {c.x + 1.7321f * rx, c.y + ry},
                                        {c.x - 1.7321f * rx, c.y + ry}});
