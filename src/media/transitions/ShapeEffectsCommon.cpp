@@ -9,7 +9,6 @@
 
 #include <opencv2/imgproc.hpp>
 
-
 namespace tesselux::transitions::shapes {
 
 namespace {
@@ -53,8 +52,8 @@ std::vector<cv::Point2d> Heart() {
     for (int i = 0; i < kSteps; ++i) {
         const double t = 2 * kPi * i / kSteps;
         const double x = 16 * std::pow(std::sin(t), 3);
-        const double y = -(13 * std::cos(t) - 5 * std::cos(2 * t) - 2 * std::cos(3 * t) -
-                           std::cos(4 * t));
+        const double y =
+            -(13 * std::cos(t) - 5 * std::cos(2 * t) - 2 * std::cos(3 * t) - std::cos(4 * t));
         // Centred on the middle of the largest circle inside, so it covers the
         // frame at the smallest size.
         points.emplace_back(x / 17.0, (y - 3.5) / 17.0);
@@ -141,9 +140,9 @@ void MaskCanvas::FillPolygon(const std::vector<cv::Point2d>& frame_points, std::
     // Outlines scaled far past the frame are clipped first, so the fixed-point
     // coordinates stay small.
     const double margin = 4;
-    const std::vector<cv::Point2d> clipped =
-        ClipToRect(frame_points, cv::Rect2d(-margin, -margin, frame_.width + 2 * margin,
-                                            frame_.height + 2 * margin));
+    const std::vector<cv::Point2d> clipped = ClipToRect(
+        frame_points,
+        cv::Rect2d(-margin, -margin, frame_.width + 2 * margin, frame_.height + 2 * margin));
     if (clipped.size() < 3) return;
     for (const cv::Point2d& p : clipped) {
         // Pixel coordinates are pixel centres; the linear upscale maps frame x to
@@ -237,7 +236,8 @@ std::vector<cv::Point2d> ClipToRect(const std::vector<cv::Point2d>& polygon, con
 }
 
 void PastePolygon(const cv::Mat& src, const cv::Matx33d& srcToOut,
-                  const std::vector<cv::Point2d>& polygon, const cv::Mat& lut, cv::Mat& out) {
+                  const std::vector<cv::Point2d>& polygon, Tint tint, cv::Mat& out) {
+    const bool plain = tint.gain == 256 && tint.offset == 0;
     const std::vector<cv::Point2d> visible =
         ClipToRect(polygon, cv::Rect2d(-1, -1, out.cols + 1, out.rows + 1));
     if (visible.size() < 3) return;
@@ -276,7 +276,6 @@ void PastePolygon(const cv::Mat& src, const cv::Matx33d& srcToOut,
             const cv::Matx33d shift(1, 0, x0, 0, 1, y0, 0, 0, 1);
             cv::warpPerspective(src, warped, cv::Mat(outToSrc * shift), box.size(),
                                 cv::INTER_LINEAR | cv::WARP_INVERSE_MAP, cv::BORDER_REPLICATE);
-            if (!lut.empty()) cv::LUT(warped, lut, warped);
             mask.create(box.size(), CV_8UC1);
             mask.setTo(0);
             outline.clear();
@@ -297,15 +296,22 @@ void PastePolygon(const cv::Mat& src, const cv::Matx33d& srcToOut,
                     if (a == 0 || a == 255) {
                         int end = x + 1;
                         while (end < box.width && m[end] == a) ++end;
-                        if (a == 255) {
-                            std::memcpy(o + 3 * x, w + 3 * x, 3 * static_cast<std::size_t>(end - x));
+                        if (a == 255 && plain) {
+                            std::memcpy(o + 3 * x, w + 3 * x,
+                                        3 * static_cast<std::size_t>(end - x));
+                        } else if (a == 255) {
+                            for (int i = 3 * x; i < 3 * end; ++i) {
+                                o[i] = static_cast<std::uint8_t>(
+                                    std::min(255, ((w[i] * tint.gain) >> 8) + tint.offset));
+                            }
                         }
                         x = end;
                         continue;
                     }
                     for (int c = 0; c < 3; ++c) {
                         const int i = 3 * x + c;
-                        o[i] = static_cast<std::uint8_t>((o[i] * (255 - a) + w[i] * a + 127) / 255);
+                        const int v = std::min(255, ((w[i] * tint.gain) >> 8) + tint.offset);
+                        o[i] = static_cast<std::uint8_t>((o[i] * (255 - a) + v * a + 127) / 255);
                     }
                     ++x;
                 }

@@ -72,14 +72,20 @@ void ComposeRuns(const cv::Mat& from, const cv::Mat& to, const cv::Mat& mask, cv
 // Keeps the part of a polygon where normal . q <= limit.
 std::vector<cv::Point2d> ClipHalfPlane(const std::vector<cv::Point2d>& polygon, cv::Point2d normal,
                                        double limit);
-std::vector<cv::Point2d> ClipToRect(const std::vector<cv::Point2d>& polygon, const cv::Rect2d& rect);
+std::vector<cv::Point2d> ClipToRect(const std::vector<cv::Point2d>& polygon,
+                                    const cv::Rect2d& rect);
 
 // Draws `src` onto `out` through `srcToOut` (a homography between pixel
 // centres), only inside the convex `polygon` (pixel-centre coordinates of
-// `out`), with antialiased edges; `lut` (1x256 CV_8UC1, or empty) recolours
-// the pasted pixels. Only rows and columns the polygon touches are warped.
+// `out`), with antialiased edges. The pasted pixels become v * gain / 256 +
+// offset (shading, or the pale back of a page). Only rows and columns the
+// polygon touches are warped.
+struct Tint {
+    int gain = 256;
+    int offset = 0;
+};
 void PastePolygon(const cv::Mat& src, const cv::Matx33d& srcToOut,
-                  const std::vector<cv::Point2d>& polygon, const cv::Mat& lut, cv::Mat& out);
+                  const std::vector<cv::Point2d>& polygon, Tint tint, cv::Mat& out);
 
 // Composes the frame from the finished canvas: `to` where it is 255.
 void ComposeCanvas(const FrameRequest& request, MaskCanvas& canvas, cv::Mat& out);

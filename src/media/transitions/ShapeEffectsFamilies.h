@@ -14,8 +14,7 @@ void ShapeWipe(const FrameRequest& request, const EffectParameters& parameters, 
 // variant: an Outline; shapes pop up at seeded places and times.
 void RandomShapes(const FrameRequest& request, const EffectParameters& parameters, cv::Mat& out);
 // variant: an Outline; a grid of shapes grows at once.
-void ExpandingShapes(const FrameRequest& request, const EffectParameters& parameters,
-                     cv::Mat& out);
+void ExpandingShapes(const FrameRequest& request, const EffectParameters& parameters, cv::Mat& out);
 // direction: 0 closes on the horizon, 1 on the vertical centre.
 void ZigzagWipe(const FrameRequest& request, const EffectParameters& parameters, cv::Mat& out);
 void DiagonalBoxes(const FrameRequest& request, const EffectParameters& parameters, cv::Mat& out);

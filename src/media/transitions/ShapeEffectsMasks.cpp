@@ -91,10 +91,12 @@ void ShapeWipe(const FrameRequest& request, const EffectParameters& parameters, 
 void RandomShapes(const FrameRequest& request, const EffectParameters& parameters, cv::Mat& out) {
     const cv::Size size = request.from.size();
     const auto outline = static_cast<Outline>(parameters.variant);
-    const Grid grid = MakeGrid(size, 3.5);
+    const Grid grid = MakeGrid(size, 4.5);
     SeededRandom random(request.seed);
     MaskCanvas canvas(size, 0);
-    constexpr double kGrowth = 0.5;
+    // Shapes pop up at spread-out times and keep growing to the end, when
+    // each covers its cell: the covered part grows steadily, not all at once.
+    constexpr double kLastStart = 0.8;
     const double tilt = outline == Outline::Heart ? 0.5 : 2 * kPi;
     for (int row = 0; row < grid.rows; ++row) {
         for (int col = 0; col < grid.cols; ++col) {
@@ -102,18 +104,19 @@ void RandomShapes(const FrameRequest& request, const EffectParameters& parameter
             // cell is covered by its own shape in the end.
             const double fx = 0.15 + 0.7 * random.Uniform();
             const double fy = 0.15 + 0.7 * random.Uniform();
-            const double start = (1 - kGrowth) * random.Uniform();
+            const double start = kLastStart * random.Uniform();
             const double turn = tilt * (random.Uniform() - 0.5);
-            const double grown = std::clamp((request.progress - start) / kGrowth, 0.0, 1.0);
+            const double grown = std::clamp((request.progress - start) / (1 - start), 0.0, 1.0);
             if (grown <= 0) continue;
             Placement placement;
             placement.centre = {(col + fx) * grid.cellWidth, (row + fy) * grid.cellHeight};
             const double reach = std::hypot(std::max(fx, 1 - fx) * grid.cellWidth,
-                                            std::max(fy, 1 - fy) * grid.cellHeight) + 2;
+                                            std::max(fy, 1 - fy) * grid.cellHeight) +
+                                 2;
             // Slow at first: a shape's points reach far past its cell long
             // before its hollows close.
             placement.scaleX = placement.scaleY =
-                grown * grown * reach / ShapeOf(outline).inRadius;
+                std::pow(grown, 1.5) * reach / ShapeOf(outline).inRadius;
             placement.turn = turn;
             canvas.Fill(placement, outline);
         }
@@ -307,15 +310,16 @@ void Sweep(const FrameRequest& request, const EffectParameters& parameters, cv::
     const cv::Size size = request.from.size();
     const cv::Point2d centre = Centre(size);
     const double p = request.progress;
-    const double radius =
-        (parameters.variant == 1 ? p : 1.0) * (HalfDiagonal(size) + 2) * (parameters.variant == 1 ? 1.0 : 1.5);
+    const double radius = (parameters.variant == 1 ? p : 1.0) * (HalfDiagonal(size) + 2) *
+                          (parameters.variant == 1 ? 1.0 : 1.5);
     // Clockwise on screen from twelve o'clock.
     const double end = 2 * kPi * p;
     const int steps = std::max(2, static_cast<int>(std::ceil(end / (kPi / 90))));
     std::vector<cv::Point2d> points{centre};
     for (int i = 0; i <= steps; ++i) {
         const double angle = -kPi / 2 + end * i / steps;
-        points.emplace_back(centre.x + radius * std::cos(angle), centre.y + radius * std::sin(angle));
+        points.emplace_back(centre.x + radius * std::cos(angle),
+                            centre.y + radius * std::sin(angle));
     }
     MaskCanvas canvas(size, 0);
     canvas.FillPolygon(points);

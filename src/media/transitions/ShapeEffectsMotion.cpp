@@ -21,12 +21,8 @@ constexpr int kShift = 3;
 
 using Quad = std::array<cv::Point2d, 4>;  // top left, top right, bottom right, bottom left
 
-// A lookup table that darkens by `shade` (0..1); empty when nothing changes.
-cv::Mat ShadeTable(double shade) {
-    if (shade >= 1) return {};
-    cv::Mat table(1, 256, CV_8UC1);
-    for (int v = 0; v < 256; ++v) table.at<std::uint8_t>(v) = cv::saturate_cast<std::uint8_t>(v * shade);
-    return table;
+Tint Shade(double shade) {
+    return {static_cast<int>(std::lround(std::clamp(shade, 0.0, 1.0) * 256)), 0};
 }
 
 // Draws all of `src` onto `out` inside `quad`, given in coordinates in which
@@ -43,10 +39,12 @@ void WarpQuad(const cv::Mat& src, const Quad& quad, double shade, cv::Mat& out) 
         polygon.push_back(centre);
     }
     const cv::Matx33d homography = cv::getPerspectiveTransform(from.data(), to.data());
-    PastePolygon(src, homography, polygon, ShadeTable(shade), out);
+    PastePolygon(src, homography, polygon, Shade(shade), out);
 }
 
-void Fill(cv::Mat& out, cv::Vec3b colour) { out.setTo(cv::Scalar(colour[0], colour[1], colour[2])); }
+void Fill(cv::Mat& out, cv::Vec3b colour) {
+    out.setTo(cv::Scalar(colour[0], colour[1], colour[2]));
+}
 
 }  // namespace
 
@@ -74,7 +72,7 @@ void PageFlip(const FrameRequest& request, const EffectParameters& parameters, c
             const double edge = (fold - n.y * y) / n.x;  // d = 0 here
             const int first = std::max(0, static_cast<int>(std::floor(edge - 0.5)));
             if (first >= width) continue;
-            auto* o = out.ptr<std::uint8_t>(y) ;
+            auto* o = out.ptr<std::uint8_t>(y);
             const auto* b = under.ptr<std::uint8_t>(y);
             const int shadowEnd =
                 std::min(width, static_cast<int>(std::ceil(edge + shadowWidth / n.x)) + 1);
@@ -94,24 +92,19 @@ void PageFlip(const FrameRequest& request, const EffectParameters& parameters, c
         }
     });
     // The back: the frame mirrored in the fold, on this side of it.
-    const cv::Matx33d reflect(1 - 2 * n.x * n.x, -2 * n.x * n.y, 2 * fold * n.x,
-                              -2 * n.x * n.y, 1 - 2 * n.y * n.y, 2 * fold * n.y, 0, 0, 1);
+    const cv::Matx33d reflect(1 - 2 * n.x * n.x, -2 * n.x * n.y, 2 * fold * n.x, -2 * n.x * n.y,
+                              1 - 2 * n.y * n.y, 2 * fold * n.y, 0, 0, 1);
     std::vector<cv::Point2d> back;
-    for (const cv::Point2d corner : {cv::Point2d(-0.5, -0.5), cv::Point2d(width - 0.5, -0.5),
-                                     cv::Point2d(width - 0.5, height - 0.5),
-                                     cv::Point2d(-0.5, height - 0.5)}) {
+    for (const cv::Point2d corner :
+         {cv::Point2d(-0.5, -0.5), cv::Point2d(width - 0.5, -0.5),
+          cv::Point2d(width - 0.5, height - 0.5), cv::Point2d(-0.5, height - 0.5)}) {
         const cv::Vec3d mirrored = reflect * cv::Vec3d(corner.x, corner.y, 1);
         back.emplace_back(mirrored[0], mirrored[1]);
     }
     back = ClipHalfPlane(back, n, fold);
     if (back.size() < 3) return;
     // The picture shows faintly through pale paper.
-    static const cv::Mat paper = [] {
-        cv::Mat table(1, 256, CV_8UC1);
-        for (int v = 0; v < 256; ++v) table.at<std::uint8_t>(v) = cv::saturate_cast<std::uint8_t>(0.4 * v + 140);
-        return table;
-    }();
-    PastePolygon(page, reflect, back, paper, out);
+    PastePolygon(page, reflect, back, Tint{102, 140}, out);
 }
 
 void CubeRotate(const FrameRequest& request, const EffectParameters& parameters, cv::Mat& out) {
@@ -177,20 +170,21 @@ void CubeRotate3D(const FrameRequest& request, const EffectParameters& parameter
     };
     // A face from its edge nearer the start of the picture to the other one.
     const auto face = [&](const Edge& first, const Edge& second) {
-        return horizontal ? Quad{point(first, -1), point(second, -1), point(second, 1),
-                                 point(first, 1)}
-                          : Quad{point(first, -1), point(first, 1), point(second, 1),
-                                 point(second, -1)};
+        return horizontal
+                   ? Quad{point(first, -1), point(second, -1), point(second, 1), point(first, 1)}
+                   : Quad{point(first, -1), point(first, 1), point(second, 1), point(second, -1)};
     };
     Fill(out, request.background);
     const double newShade = 0.4 + 0.6 * s;
     const double oldShade = 0.4 + 0.6 * c;
     if (!mirrored) {
         if (shared.along > newFar.along) WarpQuad(request.to, face(newFar, shared), newShade, out);
-        if (oldFar.along > shared.along) WarpQuad(request.from, face(shared, oldFar), oldShade, out);
+        if (oldFar.along > shared.along)
+            WarpQuad(request.from, face(shared, oldFar), oldShade, out);
     } else {
         if (shared.along > newFar.along) WarpQuad(request.to, face(shared, newFar), newShade, out);
-        if (oldFar.along > shared.along) WarpQuad(request.from, face(oldFar, shared), oldShade, out);
+        if (oldFar.along > shared.along)
+            WarpQuad(request.from, face(oldFar, shared), oldShade, out);
     }
 }
 
@@ -204,8 +198,8 @@ void Twist(const FrameRequest& request, const EffectParameters& parameters, cv::
     const double turn = (1 - grown) * 3 * kPi;
     still.copyTo(out);
     const int cols = std::max(1, parameters.count);
-    const int rows = std::max(1, static_cast<int>(std::lround(cols * static_cast<double>(size.height) /
-                                                              size.width)));
+    const int rows = std::max(
+        1, static_cast<int>(std::lround(cols * static_cast<double>(size.height) / size.width)));
     for (int row = 0; row < rows; ++row) {
         for (int col = 0; col < cols; ++col) {
             const int x0 = col * size.width / cols;
@@ -248,11 +242,8 @@ void Pacman(const FrameRequest& request, const EffectParameters& parameters, cv:
         // One Pacman runs the rows in turn, turning round at the end of each.
         const double run = p * rows;
         const int row = std::min(rows - 1, static_cast<int>(run));
-        for (int done = 0; done < row; ++done) {
-            const int y0 = rowTop(done);
-            request.to(cv::Rect(0, y0, size.width, rowTop(done + 1) - y0))
-                .copyTo(out(cv::Rect(0, y0, size.width, rowTop(done + 1) - y0)));
-        }
+        const cv::Rect eaten(0, 0, size.width, rowTop(row));
+        if (eaten.height > 0) request.to(eaten).copyTo(out(eaten));
         runners.push_back({row, run - row, (row % 2 == 0) == (parameters.direction == 0)});
     }
     for (const Runner& runner : runners) {
@@ -263,10 +254,9 @@ void Pacman(const FrameRequest& request, const EffectParameters& parameters, cv:
         // From just outside one side to just outside the other.
         const double head = -radius + runner.travelled * (size.width + 2 * radius);
         const double centreX = runner.rightwards ? head : size.width - head;
-        const int eaten = std::clamp(static_cast<int>(std::lround(runner.rightwards
-                                                                      ? centreX
-                                                                      : size.width - centreX)),
-                                     0, size.width);
+        const int eaten = std::clamp(
+            static_cast<int>(std::lround(runner.rightwards ? centreX : size.width - centreX)), 0,
+            size.width);
         const cv::Rect behind = runner.rightwards
                                     ? cv::Rect(0, y0, eaten, y1 - y0)
                                     : cv::Rect(size.width - eaten, y0, eaten, y1 - y0);
