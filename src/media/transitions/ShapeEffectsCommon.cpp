@@ -238,6 +238,9 @@ std::vector<cv::Point2d> ClipToRect(const std::vector<cv::Point2d>& polygon, con
 void PastePolygon(const cv::Mat& src, const cv::Matx33d& srcToOut,
                   const std::vector<cv::Point2d>& polygon, Tint tint, cv::Mat& out) {
     const bool plain = tint.gain == 256 && tint.offset == 0;
+    CV_Assert(tint.gain >= 0 && tint.offset >= 0 && (255 * tint.gain >> 8) + tint.offset <= 255);
+    const auto gain = static_cast<std::uint16_t>(std::min(tint.gain, 255));
+    const auto bias = static_cast<std::uint16_t>(tint.offset << 8);
     const std::vector<cv::Point2d> visible =
         ClipToRect(polygon, cv::Rect2d(-1, -1, out.cols + 1, out.rows + 1));
     if (visible.size() < 3) return;
@@ -300,9 +303,11 @@ void PastePolygon(const cv::Mat& src, const cv::Matx33d& srcToOut,
                             std::memcpy(o + 3 * x, w + 3 * x,
                                         3 * static_cast<std::size_t>(end - x));
                         } else if (a == 255) {
+                            // 16-bit arithmetic so the loop vectorizes; a tint
+                            // never exceeds 255 (checked above).
                             for (int i = 3 * x; i < 3 * end; ++i) {
                                 o[i] = static_cast<std::uint8_t>(
-                                    std::min(255, ((w[i] * tint.gain) >> 8) + tint.offset));
+                                    static_cast<std::uint16_t>(w[i] * gain + bias) >> 8);
                             }
                         }
                         x = end;
@@ -310,7 +315,7 @@ void PastePolygon(const cv::Mat& src, const cv::Matx33d& srcToOut,
                     }
                     for (int c = 0; c < 3; ++c) {
                         const int i = 3 * x + c;
-                        const int v = std::min(255, ((w[i] * tint.gain) >> 8) + tint.offset);
+                        const int v = plain ? w[i] : (w[i] * gain + bias) >> 8;
                         o[i] = static_cast<std::uint8_t>((o[i] * (255 - a) + v * a + 127) / 255);
                     }
                     ++x;
