@@ -74,8 +74,9 @@ void PageFlip(const FrameRequest& request, const EffectParameters& parameters, c
             if (first >= width) continue;
             auto* o = out.ptr<std::uint8_t>(y);
             const auto* b = under.ptr<std::uint8_t>(y);
-            const int shadowEnd =
-                std::min(width, static_cast<int>(std::ceil(edge + shadowWidth / n.x)) + 1);
+            // Far past the frame on the left the whole row is uncovered.
+            const int shadowEnd = static_cast<int>(
+                std::clamp(std::ceil(edge + shadowWidth / n.x) + 1, 0.0, double(width)));
             std::memcpy(o + 3 * shadowEnd, b + 3 * shadowEnd,
                         3 * static_cast<std::size_t>(width - shadowEnd));
             for (int x = first; x < shadowEnd; ++x) {
