@@ -78,8 +78,8 @@ std::vector<cv::Point2d> ClipToRect(const std::vector<cv::Point2d>& polygon,
 // Draws `src` onto `out` through `srcToOut` (a homography between pixel
 // centres), only inside the convex `polygon` (pixel-centre coordinates of
 // `out`), with antialiased edges. The pasted pixels become v * gain / 256 +
-// offset (shading, or the pale back of a page), which must stay within 255. Only rows and columns the
-// polygon touches are warped.
+// offset (shading, or the pale back of a page), which must stay within 255. Only rows and columns
+// the polygon touches are warped.
 struct Tint {
     int gain = 256;
     int offset = 0;

@@ -232,6 +232,8 @@ void Pacman(const FrameRequest& request, const EffectParameters& parameters, cv:
         int row;
         double travelled;  // 0..1 across the row
         bool rightwards;
+        bool entersFromOutside = true;
+        bool leavesFrame = true;
     };
     std::vector<Runner> runners;
     const double p = request.progress;
@@ -245,15 +247,20 @@ void Pacman(const FrameRequest& request, const EffectParameters& parameters, cv:
         const int row = std::min(rows - 1, static_cast<int>(run));
         const cv::Rect eaten(0, 0, size.width, rowTop(row));
         if (eaten.height > 0) request.to(eaten).copyTo(out(eaten));
-        runners.push_back({row, run - row, (row % 2 == 0) == (parameters.direction == 0)});
+        // It turns round inside the frame, so it is always in sight.
+        runners.push_back({row, run - row, (row % 2 == 0) == (parameters.direction == 0), row == 0,
+                           row == rows - 1});
     }
     for (const Runner& runner : runners) {
         const int y0 = rowTop(runner.row);
         const int y1 = rowTop(runner.row + 1);
         if (y1 <= y0) continue;
         const double radius = (y1 - y0) / 2.0;
-        // From just outside one side to just outside the other.
-        const double head = -radius + runner.travelled * (size.width + 2 * radius);
+        // From just outside one side (or just inside it, after a turn) to the
+        // other side.
+        const double start = runner.entersFromOutside ? -radius : radius;
+        const double end = runner.leavesFrame ? size.width + radius : size.width - radius;
+        const double head = start + runner.travelled * (end - start);
         const double centreX = runner.rightwards ? head : size.width - head;
         const int eaten = std::clamp(
             static_cast<int>(std::lround(runner.rightwards ? centreX : size.width - centreX)), 0,
