@@ -2,28 +2,23 @@
 
 #include <opencv2/imgproc.hpp>
 
-#include "media/transitions/Compose.h"
 #include "media/transitions/Transition.h"
 
 namespace tesselux::transitions {
 
 namespace {
 
-// Stands in for an effect whose family has not drawn it yet.
-void Placeholder(const FrameRequest& request, const EffectParameters&, cv::Mat& out) {
-    Blend(request.from, request.to, request.progress, out);
-}
-
 EffectTable MakeTable() {
     EffectTable table;
     const auto& names = EffectNames();
     for (int i = 0; i < kEffectCount; ++i) {
         table[i].name = names[i];
-        table[i].render = Placeholder;
     }
     AddBasicEffects(table);
     AddPatternEffects(table);
     AddShapeEffects(table);
+    // A family that forgot an entry is a programming error, found at the first use.
+    for (const Effect& effect : table) CV_Assert(effect.render != nullptr);
     return table;
 }
 
