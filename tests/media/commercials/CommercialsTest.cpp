@@ -56,6 +56,54 @@ public:
     int frames = 0;
 };
 
+// A worker that answers only when told, as a busy machine would.
+class LateWork final : public BackgroundWork {
+public:
+    void Run(std::function<void()> work, std::function<void()> done) override {
+        jobs_.emplace_back(std::move(work), std::move(done));
+    }
+    void Answer() {
+        auto jobs = std::move(jobs_);
+        jobs_.clear();
+        for (auto& [work, done] : jobs) {
+            work();
+            if (done) {
+                done();
+            }
+        }
+    }
+
+private:
+    std::vector<std::pair<std::function<void()>, std::function<void()>>> jobs_;
+};
+
+TEST(TransitionRunnerTest, LateFramesAreLeftOutAndTheDurationHolds) {
+    VirtualClock clock(1000);
+    VirtualTimers timers(clock);
+    LateWork work;
+    RecordingInterludeDisplay screen;
+    TransitionRunner runner(timers, clock, work, screen);
+    const cv::Mat from(48, 64, CV_8UC3, cv::Scalar::all(0));
+    const cv::Mat to(48, 64, CV_8UC3, cv::Scalar::all(255));
+    TimeStampMs ended = 0;
+    runner.Run({from, to, 1, 1000, 0, {}}, [&] { ended = clock.NowMs(); });
+    // Each frame takes three frame times to come back.
+    for (int tick = 1; tick <= 60 && ended == 0; ++tick) {
+        timers.Advance(TransitionRunner::kFrameMs);
+        if (tick % 3 == 0) {
+            work.Answer();
+        }
+    }
+    EXPECT_EQ(ended - 1000, 1000);
+    EXPECT_GT(runner.FramesSkipped(), 0);
+    EXPECT_EQ(cv::norm(screen.last, to, cv::NORM_INF), 0);
+    // Nothing of the finished run shows up later.
+    const int shown = runner.FramesShown();
+    work.Answer();
+    timers.Advance(100);
+    EXPECT_EQ(runner.FramesShown(), shown);
+}
+
 // The live cycle over two source pictures with the interlude due after 30 s,
 // 1 s phases, and a commercials folder each test fills.
 class CommercialsTest : public testing::LiveCycleFixture {
