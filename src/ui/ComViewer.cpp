@@ -12,6 +12,9 @@ namespace tesselux {
 ComViewer::ComViewer(QWidget& mosaicView) : QWidget(&mosaicView) {
     setObjectName("ComViewer");
     setAttribute(Qt::WA_OpaquePaintEvent);
+    QPalette colours = palette();
+    colours.setColor(QPalette::Window, Qt::black);
+    setPalette(colours);
     setGeometry(mosaicView.rect());
     // Follows the mosaic view's size wherever it lives.
     mosaicView.installEventFilter(this);
@@ -46,11 +49,6 @@ void ComViewer::Hide() {
     frame_.release();
 }
 
-void ComViewer::SetBackground(std::uint32_t colour) {
-    background_ = QColor(colour & 0xFF, (colour >> 8) & 0xFF, (colour >> 16) & 0xFF);
-    update();
-}
-
 bool ComViewer::eventFilter(QObject* watched, QEvent* event) {
     if (watched == parentWidget() && event->type() == QEvent::Resize) {
         setGeometry(parentWidget()->rect());
@@ -60,7 +58,8 @@ bool ComViewer::eventFilter(QObject* watched, QEvent* event) {
 
 void ComViewer::paintEvent(QPaintEvent* /*event*/) {
     QPainter painter(this);
-    painter.fillRect(rect(), background_);
+    // The viewer's background colour, given to this view with the others.
+    painter.fillRect(rect(), palette().color(QPalette::Window));
     if (image_.isNull()) {
         return;
     }

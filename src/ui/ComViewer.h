@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QColor>
 #include <QImage>
 #include <QWidget>
 
@@ -22,8 +21,6 @@ public:
     cv::Size FrameSize() const override;
     void ShowFrame(const cv::Mat& frame) override;
     void Hide() override;
-    // 0x00BBGGRR.
-    void SetBackground(std::uint32_t colour);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -32,7 +29,6 @@ protected:
 private:
     cv::Mat frame_;  // keeps the pixels image_ shows
     QImage image_;
-    QColor background_{Qt::black};
 };
 
 }  // namespace tesselux

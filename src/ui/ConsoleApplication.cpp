@@ -98,7 +98,9 @@ ConsoleApplication::ConsoleApplication(KnownFolders known, std::unique_ptr<UrlOp
     controller_ = std::make_unique<DynamicsController>(*core_, *initiator_, *mosaicView_, *work_);
     buildWork_ = std::make_unique<QtBackgroundWork>(1);
     initiator_->SetBuildWork(buildWork_.get());
-    // The interlude view lies over the mosaic view and moves with it.
+    // The interlude view lies over the mosaic view and moves with it; it
+    // takes the place of the window's stand-in of that name.
+    delete mosaicView_->findChild<QLabel*>("ComViewer", Qt::FindDirectChildrenOnly);
     comViewer_ = new ComViewer(*mosaicView_);
     commercials_ = std::make_unique<Commercials>(*core_, *controller_, *mosaicView_, *comViewer_,
                                                  *work_, DefaultVideoPlayerFactory(clock_));
@@ -116,7 +118,6 @@ ConsoleApplication::ConsoleApplication(KnownFolders known, std::unique_ptr<UrlOp
     if (auto* sample = console_->findChild<QLabel*>("BackCol")) {
         const auto showColour = [this, sample] {
             const std::uint32_t colour = core_->values().Colour("BackCol");
-            comViewer_->SetBackground(colour);
             sample->setStyleSheet(
                 QStringLiteral("background-color: %1;")
                     .arg(

@@ -189,9 +189,14 @@ bool InterludeShot(ConsoleApplication& program, TForm1& console, const QDir& hel
     program.core().selection().commercialIndex = 0;
     auto* view = console.findChild<QWidget*>("ComViewer");
     console.findChild<QAbstractButton*>("StartBtn")->click();
-    bool ok = view != nullptr && WaitFor([&] { return view->isVisible(); }, 120'000);
+    bool ok = view != nullptr && WaitFor([&] { return !view->isHidden(); }, 120'000);
     Settle(3000);
     ok = ok && Save(console.grab().toImage(), help, QStringLiteral("interlude-transition"));
+    if (!ok) {
+        for (const auto& line : program.core().log().Lines()) {
+            QTextStream(stderr) << QString::fromStdString(line) << "\n";
+        }
+    }
     console.findChild<QAbstractButton*>("StartBtn")->click();
     WaitFor([&] { return program.dynamics().CurrentPhase() == DynamicsController::Phase::Idle; },
             60'000);
@@ -232,6 +237,7 @@ int main(int argc, char** argv) {
 
     // TESSELUX_SHOT=interlude takes only the interlude's picture.
     if (qEnvironmentVariable("TESSELUX_SHOT") == QStringLiteral("interlude")) {
+        ShowPage(console, "PageControl3", "TabView");
         console.findChild<QAbstractButton*>("InitBtn")->click();
         Settle(3000);
         return InterludeShot(program, console, help) ? 0 : 1;
