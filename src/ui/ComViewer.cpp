@@ -65,8 +65,8 @@ void ComViewer::paintEvent(QPaintEvent* /*event*/) {
     }
     // Transition frames come at the view's size; clips are fitted here.
     const QSizeF fitted = QSizeF(image_.size()).scaled(QSizeF(size()), Qt::KeepAspectRatio);
-    const QRectF target(QPointF((width() - fitted.width()) / 2.0, (height() - fitted.height()) / 2.0),
-                        fitted);
+    const QRectF target(
+        QPointF((width() - fitted.width()) / 2.0, (height() - fitted.height()) / 2.0), fitted);
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
     painter.drawImage(target, image_);
 }

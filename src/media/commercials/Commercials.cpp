@@ -113,7 +113,8 @@ std::string Commercials::FileName() const {
 cv::Vec3b Commercials::Background() const {
     const std::uint32_t colour = console_.values().Colour("BackCol");
     return {static_cast<std::uint8_t>((colour >> 16) & 0xFF),
-            static_cast<std::uint8_t>((colour >> 8) & 0xFF), static_cast<std::uint8_t>(colour & 0xFF)};
+            static_cast<std::uint8_t>((colour >> 8) & 0xFF),
+            static_cast<std::uint8_t>(colour & 0xFF)};
 }
 
 bool Commercials::ShowCommercial() {
@@ -141,11 +142,12 @@ bool Commercials::ShowCommercial() {
     const std::uint64_t run = run_;
     bool started = false;
     try {
-        started = controller_.BuildNextSource([this, run, alive = std::weak_ptr<int>(alive_)](bool) {
-            if (!alive.expired() && run == run_) {
-                RebuildEnded();
-            }
-        });
+        started =
+            controller_.BuildNextSource([this, run, alive = std::weak_ptr<int>(alive_)](bool) {
+                if (!alive.expired() && run == run_) {
+                    RebuildEnded();
+                }
+            });
     } catch (const std::exception& error) {
         console_.log().LogEvent(std::string("Warning: no new mosaic: ") + error.what());
     }
@@ -288,8 +290,11 @@ void Commercials::ShowCommercialPicture(Prepared& prepared) {
     view.SetStatusText(2, console_.texts().Text(kFillPictureModeText));
     view.SetGaugePosition("PictProg", 0);
     console_.ports().timers.Start(kPictTimer);
-    TransitionRunner::Request request{prepared.mosaic, prepared.picture, Effect(PictIn),
-                                      FadeMs(PictIn), static_cast<std::uint32_t>(run_),
+    TransitionRunner::Request request{prepared.mosaic,
+                                      prepared.picture,
+                                      Effect(PictIn),
+                                      FadeMs(PictIn),
+                                      static_cast<std::uint32_t>(run_),
                                       Background()};
     runner_.Run(std::move(request), [this] {
         if (stage_ == Stage::StillIn) {
@@ -337,8 +342,11 @@ void Commercials::PrepareCommercialVideo(Prepared& prepared) {
     clipDurationMs_ = prepared.durationMs;
     lastVideoFrame_.release();
     console_.ports().view.SetVisible("ComProg", false);
-    TransitionRunner::Request request{prepared.mosaic, prepared.picture, Effect(VideoIn),
-                                      FadeMs(VideoIn), static_cast<std::uint32_t>(run_),
+    TransitionRunner::Request request{prepared.mosaic,
+                                      prepared.picture,
+                                      Effect(VideoIn),
+                                      FadeMs(VideoIn),
+                                      static_cast<std::uint32_t>(run_),
                                       Background()};
     runner_.Run(std::move(request), [this] { ComViewerTransitionStop_2(); });
 }
@@ -436,8 +444,8 @@ void Commercials::FadeBackToMosaic(int effect, int durationMs, void (Commercials
         // RebuildEnded comes back here.
         return;
     }
-    cv::Mat from = stage_ == Stage::VideoOut && !lastVideoFrame_.empty() ? lastVideoFrame_
-                                                                         : runner_.Shown();
+    cv::Mat from =
+        stage_ == Stage::VideoOut && !lastVideoFrame_.empty() ? lastVideoFrame_ : runner_.Shown();
     runner_.Cancel();
     auto frames = std::make_shared<std::pair<cv::Mat, cv::Mat>>();
     const cv::Mat mosaic = mosaic_.Snapshot();
@@ -456,7 +464,10 @@ void Commercials::FadeBackToMosaic(int effect, int durationMs, void (Commercials
             if (alive.expired() || run != run_) {
                 return;
             }
-            TransitionRunner::Request request{frames->first, frames->second, effect, durationMs,
+            TransitionRunner::Request request{frames->first,
+                                              frames->second,
+                                              effect,
+                                              durationMs,
                                               static_cast<std::uint32_t>(run_) * 2654435761U,
                                               Background()};
             runner_.Run(std::move(request), [this, end] { (this->*end)(); });
@@ -466,14 +477,14 @@ void Commercials::FadeBackToMosaic(int effect, int durationMs, void (Commercials
 void Commercials::RebuildEnded() {
     rebuilding_ = false;
     switch (stage_) {
-    case Stage::VideoOut:
-        FadeBackToMosaic(Effect(VideoOut), FadeMs(VideoOut), &Commercials::StopVideoTransition);
-        break;
-    case Stage::HandingBack:
-        HandBack();
-        break;
-    default:
-        break;  // the still's timer notices by itself
+        case Stage::VideoOut:
+            FadeBackToMosaic(Effect(VideoOut), FadeMs(VideoOut), &Commercials::StopVideoTransition);
+            break;
+        case Stage::HandingBack:
+            HandBack();
+            break;
+        default:
+            break;  // the still's timer notices by itself
     }
 }
 

@@ -22,18 +22,17 @@ struct TransitionRunner::State {
 
 TransitionRunner::TransitionRunner(Timers& timers, const Clock& clock, BackgroundWork& work,
                                    InterludeDisplay& display)
-    : timers_(timers), clock_(clock), work_(work), display_(display),
+    : timers_(timers),
+      clock_(clock),
+      work_(work),
+      display_(display),
       state_(std::make_shared<State>()) {
     timers_.Define(kTimer, kFrameMs, [this] { Tick(); });
 }
 
-TransitionRunner::~TransitionRunner() {
-    timers_.Stop(kTimer);
-}
+TransitionRunner::~TransitionRunner() { timers_.Stop(kTimer); }
 
-bool TransitionRunner::Running() const {
-    return state_->running;
-}
+bool TransitionRunner::Running() const { return state_->running; }
 
 void TransitionRunner::Cancel() {
     timers_.Stop(kTimer);

@@ -31,8 +31,8 @@ public:
     TransitionRunner& operator=(const TransitionRunner&) = delete;
 
     struct Request {
-        cv::Mat from;  // 24-bit, the display's frame size
-        cv::Mat to;    // 24-bit, the same size
+        cv::Mat from;    // 24-bit, the display's frame size
+        cv::Mat to;      // 24-bit, the same size
         int effect = 0;  // 1..240; 0: no transition
         int durationMs = 0;
         std::uint32_t seed = 0;

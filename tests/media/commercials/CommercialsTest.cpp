@@ -25,11 +25,11 @@ TEST(NextInBoxTest, FindsTheNextTickedEntryCyclically) {
     };
     const Case cases[] = {
         {0, {true, false, true, false}, 2},
-        {2, {true, false, true, false}, 0},   // past the end: back to the start
+        {2, {true, false, true, false}, 0},  // past the end: back to the start
         {3, {false, true, false, false}, 1},
         {1, {false, false, false, false}, 3},  // nothing ticked: the last entry
         {3, {false, false, false, false}, 3},
-        {0, {true}, 0},                        // one entry repeats
+        {0, {true}, 0},  // one entry repeats
         {-1, {false, true}, 1},
     };
     for (const Case& c : cases) {
@@ -158,9 +158,8 @@ protected:
         console.pictureLoader().LoadPicture();
         initiator.AnalyzeAndInitiate(MosaicInitiator::Sender::InitBtn);
         commercials = std::make_unique<Commercials>(
-            console, controller, display, screen, work, [this] {
-                return std::make_unique<testing::FakeVideoPlayer>(clock, played);
-            });
+            console, controller, display, screen, work,
+            [this] { return std::make_unique<testing::FakeVideoPlayer>(clock, played); });
         commercials->Attach();
     }
     void Transitions(int pictIn, int pictOut, int videoIn, int videoOut) {
