@@ -333,6 +333,19 @@ TEST_F(CommercialsTest, AOneEntryListShowsTheSameMediumEachTime) {
     EXPECT_EQ(commercials->counts().stills, 2);
 }
 
+TEST_F(CommercialsTest, TheTurnReachesTickedMediaPastTheNumberOfTicks) {
+    Media({{"a.jpg", "still"}, {"b.jpg", "still"}, {"c.jpg", "still"}, {"d.jpg", "still"}});
+    Transitions(0, 0, 0, 0);
+    console.values().SetNumber("PictBar", 1);
+    // Ticked as a stored check-state string leaves them: the first and the last.
+    ApplyCommercialsString("1001", console.selection());
+    ASSERT_EQ(console.selection().commercialCount, 2);
+    RunToTheHandBack(RunIntoTheInterlude());
+    EXPECT_EQ(console.selection().commercialIndex, 3);
+    RunToTheHandBack(RunIntoTheInterlude());
+    EXPECT_EQ(console.selection().commercialIndex, 0);
+}
+
 TEST_F(CommercialsTest, EachInterludeBuildsTheNextSourcesMosaic) {
     Media({{"a.jpg", "still"}});
     Transitions(0, 0, 0, 0);
