@@ -4,7 +4,7 @@ BUILD ?= build
 BUILD_TYPE ?= RelWithDebInfo
 WORKSPACE ?= $(abspath $(BUILD))/demo-workspace
 
-.PHONY: all deps configure build demo run test sanitize-test tsan-test fuzz fuzz-build bench format clean
+.PHONY: all deps configure build demo demo-clip run test sanitize-test tsan-test fuzz fuzz-build bench format clean
 
 all: build
 
@@ -31,7 +31,16 @@ PHOTOS = $(NATURE)/LadyBird.jpg $(NATURE)/YellowFlower.jpg $(NATURE)/FreshFlower
 demo: build
 	@bash scripts/install-deps demo
 	@if [ ! -f "$(WORKSPACE)/Settings/Tesselux.ini" ]; then \
-	  $(BUILD)/src/tools/tesselux-make-demo "$(WORKSPACE)" $(PHOTOS); \
+	  $(BUILD)/src/tools/tesselux-make-demo "$(WORKSPACE)" $(PHOTOS) && \
+	  $(MAKE) --no-print-directory demo-clip; \
+	fi
+
+# A six-second interlude clip: a slow zoom over the first demo still.
+demo-clip:
+	@if command -v ffmpeg >/dev/null && [ ! -f "$(WORKSPACE)/Commercials/Clip.avi" ]; then \
+	  ffmpeg -nostdin -loglevel error -y -loop 1 -i "$(WORKSPACE)/Commercials/Still_1.jpg" \
+	    -vf "zoompan=z='min(zoom+0.002,1.3)':d=150:s=1280x720:fps=25" -frames:v 150 \
+	    -c:v mpeg4 -q:v 3 "$(WORKSPACE)/Commercials/Clip.avi"; \
 	fi
 
 # Without a display (a server, CI) the console runs inside a virtual X server.

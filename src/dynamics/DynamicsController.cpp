@@ -479,6 +479,9 @@ void DynamicsController::ResetViewer() {
         c.dynamics().PlacementBusy = false;
         c.dynamics().InterludeDue = false;
         phase_ = Phase::Idle;
+        if (stopInterlude) {
+            stopInterlude();
+        }
         initiator_.AnalyzeAndInitiate(MosaicInitiator::Sender::None);
     } catch (const std::exception&) {
         // The reset goes as far as it can; the operator can start again.
@@ -505,6 +508,29 @@ void DynamicsController::CinemaFinished() {
     }
 }
 
+bool DynamicsController::BuildNextSource(std::function<void(bool built)> done) {
+    Console& c = console_;
+    SourceSelection& selection = c.selection();
+    selection.currentSource =
+        NextInBox(selection.currentSource, c.sourceLists().SourceCount(), selection.sourceTicks);
+    // The source is loaded and built on the build worker; the view keeps
+    // the old mosaic until the new one is swapped in.
+    return initiator_.BuildInBackground([this, done = std::move(done)](bool built) {
+        if (!built) {
+            done(false);
+            return;
+        }
+        // In clear mode the new mosaic starts empty at once (in the same
+        // turn as the swap, so its finished picture never shows) and its
+        // first block is drawn ahead on a worker.
+        animation_->EnsureCanvas();
+        animation_->PrepareNextRebuild();
+        // The first photo is prepared at the new mosaic's sizes on a
+        // worker too, so its fade-in starts without a pause.
+        animation_->PrepareNextPhoto([done] { done(true); });
+    });
+}
+
 void DynamicsController::MakeNewMosaic() {
     Console& c = console_;
     bool started = false;
@@ -512,26 +538,8 @@ void DynamicsController::MakeNewMosaic() {
         c.dynamics().AutoRestart = true;
         c.ports().timers.Stop("ShowTimer");
         c.ports().timers.Stop("ComTimer");
-        SourceSelection& selection = c.selection();
-        selection.currentSource =
-            NextInBox(selection.currentSource, c.sourceLists().SourceCount(), selection.sourceTicks);
-        // The source is loaded and built on the build worker; the view keeps
-        // the old mosaic and the show stays quiet until the new one is
-        // swapped in.
-        started = initiator_.BuildInBackground([this](bool built) {
-            if (!built) {
-                NewMosaicEnded(false);
-                return;
-            }
-            // In clear mode the new mosaic starts empty at once (in the same
-            // turn as the swap, so its finished picture never shows) and its
-            // first block is drawn ahead on a worker.
-            animation_->EnsureCanvas();
-            animation_->PrepareNextRebuild();
-            // The first photo is prepared at the new mosaic's sizes on a
-            // worker too, so its fade-in starts without a pause.
-            animation_->PrepareNextPhoto([this] { NewMosaicEnded(true); });
-        });
+        // The show stays quiet until the new mosaic is in place.
+        started = BuildNextSource([this](bool built) { NewMosaicEnded(built); });
     } catch (const std::exception& error) {
         c.log().LogEvent(std::string("Warning: no new mosaic: ") + error.what());
     }

@@ -52,8 +52,17 @@ public:
     void MakeNewMosaic();
     void AutoStartNewMosaic();
 
-    // Plays a due interlude; unset while no interlude player exists.
+    // The next checked source picture built on the build worker and the
+    // cycle's next placement prepared for it, while the view keeps the old
+    // mosaic; `done` is told whether a mosaic was built. False (and no
+    // `done`) when no build could start.
+    bool BuildNextSource(std::function<void(bool built)> done);
+
+    // Plays a due interlude; unset while no interlude player exists. False
+    // when none could start (the cycle then goes on at once).
     std::function<bool()> showCommercial;
+    // A reset ends a running interlude without handing back.
+    std::function<void()> stopInterlude;
 
     Phase CurrentPhase() const { return phase_; }
     PhotoList& photoList() { return *photoList_; }

@@ -21,6 +21,8 @@
 #include "dynamics/MosaicDisplay.h"
 #include "dynamics/MosaicInitiator.h"
 #include "dynamics/PhotoIntake.h"
+#include "media/commercials/Commercials.h"
+#include "media/commercials/InterludeDisplay.h"
 #include "simulate/BoothSimulator.h"
 
 namespace tesselux {
@@ -42,6 +44,18 @@ public:
 private:
     cv::Mat mosaic_;
     PhotoLayer layer_;
+};
+
+// The interlude view in memory: frames are made at a console's view size
+// and only counted.
+class MemoryInterludeDisplay final : public InterludeDisplay {
+public:
+    cv::Size FrameSize() const override { return {1280, 720}; }
+    void ShowFrame(const cv::Mat& frame) override { frame_ = frame; }
+    void Hide() override { frame_.release(); }
+
+private:
+    cv::Mat frame_;
 };
 
 // Counts the log's "New mosaic created" lines.
@@ -147,6 +161,9 @@ std::string ReportLines(const SimulationReport& r) {
                       r.passes, r.snapshots, r.newMosaics, r.boothBetweenBlocks);
         lines += text;
     }
+    std::snprintf(text, sizeof text, "interludes: %d stills: %d videos: %d skipped: %d\n",
+                  r.interludes, r.interludeStills, r.interludeVideos, r.interludesSkipped);
+    lines += text;
     return lines;
 }
 
@@ -168,6 +185,11 @@ SimulationReport SimulateShow(const SimulationOptions& options,
     MemoryDisplay display;
     MosaicInitiator initiator(console, display);
     DynamicsController controller(console, initiator, display, work);
+    MemoryInterludeDisplay interludeView;
+    // Stills decoded and transitions rendered for real, on the virtual clock.
+    Commercials commercials(console, controller, display, interludeView, work,
+                            DefaultVideoPlayerFactory(clock));
+    commercials.Attach();
 
     if (!lifecycle.FormCreate()) {
         report.problem = "the workspace " + options.workspace + " cannot be used";
@@ -304,6 +326,10 @@ SimulationReport SimulateShow(const SimulationOptions& options,
     report.boothBetweenBlocks = controller.animation().BoothPhotosBetweenBlocks();
     report.prefetchHits = controller.animation().Prefetch().Hits();
     report.prefetchMisses = controller.animation().Prefetch().Misses();
+    report.interludes = commercials.counts().interludes;
+    report.interludeStills = commercials.counts().stills;
+    report.interludeVideos = commercials.counts().videos;
+    report.interludesSkipped = commercials.counts().skipped;
     return report;
 }
 

@@ -47,6 +47,11 @@ struct SimulationReport {
     int snapshots = 0;
     int newMosaics = 0;
     int boothBetweenBlocks = 0;
+    // Interludes started, stills and clips shown, media skipped as unplayable.
+    int interludes = 0;
+    int interludeStills = 0;
+    int interludeVideos = 0;
+    int interludesSkipped = 0;
     std::string problem;  // why the show could not run at all
 };
 

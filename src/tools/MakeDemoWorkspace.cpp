@@ -6,10 +6,10 @@
 // The three source pictures come from the first three photographs (one PNG
 // with a transparent surround); the library holds 1500 crops of the other
 // pictures only, so no source shows up in its own mosaic; the commercials get
-// a few stills; the frames and masks folders get some shapes. The settings
-// file points every working folder inside the workspace and sets a fine grid
-// of 4:3 cells, the shape of the sources and of the library crops. An
-// existing settings file is left alone.
+// a handful of stills, shown every minute; the frames and masks folders get
+// some shapes. The settings file points every working folder inside the
+// workspace and sets a fine grid of 4:3 cells, the shape of the sources and
+// of the library crops. An existing settings file is left alone.
 
 #include <algorithm>
 #include <cmath>
@@ -29,6 +29,8 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr int kLibraryPictures = 1500;
+// Interlude stills; the demo's make step adds a short clip when it can.
+constexpr int kInterludeStills = 5;
 constexpr double kLandscape = 4.0 / 3.0;
 
 cv::Mat Crop(const cv::Mat& photo, tesselux::RandomGenerator& random, double minimumShare,
@@ -142,6 +144,9 @@ void WriteSettings(const fs::path& workspace) {
     line("Blend=15");
     line("Quality=90");
     line("Distance=6");
+    // An interlude every minute, so a demo shows its stills and clip soon.
+    line("[Timers]");
+    line("Video=120");
     if (!out) {
         throw std::runtime_error("cannot write " + file.string());
     }
@@ -203,7 +208,7 @@ int main(int argc, char** argv) {
               Sized(Crop(sources[1], random, 1.0, kLandscape), 1600, 1200));
         cv::imwrite((workspace / "Sources" / "Source_3.png").string(),
                     OvalCutOut(Sized(Crop(sources[2], random, 1.0, kLandscape), 1600, 1200)));
-        for (int i = 0; i < 3; ++i) {
+        for (int i = 0; i < kInterludeStills; ++i) {
             char name[32];
             std::snprintf(name, sizeof name, "Still_%d.jpg", i + 1);
             Write(workspace / "Commercials" / name,

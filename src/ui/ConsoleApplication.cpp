@@ -22,8 +22,10 @@
 #include "dynamics/ViewerWindow.h"
 #include "engine/GrayEngine.h"
 #include "media/BoothColours.h"
+#include "media/commercials/Commercials.h"
 #include "ui/AboutWindow.h"
 #include "ui/ColoursTab.h"
+#include "ui/ComViewer.h"
 #include "ui/ControlBinding.h"
 #include "ui/FloatingPanel.h"
 #include "ui/FolderTree.h"
@@ -96,6 +98,13 @@ ConsoleApplication::ConsoleApplication(KnownFolders known, std::unique_ptr<UrlOp
     controller_ = std::make_unique<DynamicsController>(*core_, *initiator_, *mosaicView_, *work_);
     buildWork_ = std::make_unique<QtBackgroundWork>(1);
     initiator_->SetBuildWork(buildWork_.get());
+    // The interlude view lies over the mosaic view and moves with it; it
+    // takes the place of the window's stand-in of that name.
+    delete mosaicView_->findChild<QLabel*>("ComViewer", Qt::FindDirectChildrenOnly);
+    comViewer_ = new ComViewer(*mosaicView_);
+    commercials_ = std::make_unique<Commercials>(*core_, *controller_, *mosaicView_, *comViewer_,
+                                                 *work_, DefaultVideoPlayerFactory(clock_));
+    commercials_->Attach();
     urls_ = urls ? std::move(urls) : std::make_unique<QtUrlOpener>();
     floatingPanel_ =
         std::make_unique<FloatingPanel>(*console_, console_->MosaicSettings(), core_->lifecycle());

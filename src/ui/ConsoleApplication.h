@@ -12,6 +12,8 @@ namespace tesselux {
 
 class ColoursTab;
 class Console;
+class Commercials;
+class ComViewer;
 class DynamicsController;
 class ControlBinding;
 class FloatingPanel;
@@ -86,6 +88,9 @@ private:
     // initiator and the controller: it is gone (its build finished, its
     // answer dropped) before they are.
     std::unique_ptr<QtBackgroundWork> buildWork_;
+    // The interludes: gone before the workers and the controller they use.
+    ComViewer* comViewer_ = nullptr;  // owned by the mosaic view
+    std::unique_ptr<Commercials> commercials_;
     // Declared after the workers: folder listings stop reporting through
     // them before they go.
     std::unique_ptr<Lifecycle> lifecycle_;

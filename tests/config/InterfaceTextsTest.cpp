@@ -36,7 +36,7 @@ TEST(InterfaceTexts, EnglishTableWithItsExtraBlanks) {
         {334, "The settings could not be saved. Quit without saving them?"},
         {336, "Online help"},
         {337, "pictures"},
-        {341, ""},
+        {341, "Interlude medium skipped"},
         {351, ""},  // outside the table
     };
     for (const auto& c : cases) {

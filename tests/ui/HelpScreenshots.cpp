@@ -30,6 +30,7 @@
 #include "dynamics/DynamicsController.h"
 #include "dynamics/FlyAnimation.h"
 #include "dynamics/MosaicInitiator.h"
+#include "media/transitions/Transition.h"
 #include "support/TaggedJpeg.h"
 #include "ui/AboutWindow.h"
 #include "ui/ConsoleApplication.h"
@@ -168,6 +169,40 @@ bool PortraitShots(ConsoleApplication& program, TForm1& console, const QDir& hel
     return ok;
 }
 
+// A still of the commercials folder fading in over the mosaic, caught half
+// way through its transition.
+bool InterludeShot(ConsoleApplication& program, TForm1& console, const QDir& help) {
+    ControlValues& values = program.core().values();
+    const std::pair<const char*, int> settings[] = {{"BlendBar", 2},  {"ShowBar", 2},
+                                                    {"FlyBar", 4},    {"SleepBar", 2},
+                                                    {"ComBar", 60},   {"PictBar", 24},
+                                                    {"PictFadeIn", 60}};
+    for (const auto& [bar, position] : settings) {
+        values.SetNumber(bar, position);
+    }
+    const auto& names = transitions::EffectNames();
+    for (std::size_t k = 0; k < names.size(); ++k) {
+        if (names[k] == "Circular Wipe from Center") {
+            values.SetNumber("PictTransInBox", static_cast<double>(k) + 2);
+        }
+    }
+    program.core().selection().commercialIndex = 0;
+    auto* view = console.findChild<QWidget*>("ComViewer");
+    console.findChild<QAbstractButton*>("StartBtn")->click();
+    bool ok = view != nullptr && WaitFor([&] { return !view->isHidden(); }, 120'000);
+    Settle(3000);
+    ok = ok && Save(console.grab().toImage(), help, QStringLiteral("interlude-transition"));
+    if (!ok) {
+        for (const auto& line : program.core().log().Lines()) {
+            QTextStream(stderr) << QString::fromStdString(line) << "\n";
+        }
+    }
+    console.findChild<QAbstractButton*>("StartBtn")->click();
+    WaitFor([&] { return program.dynamics().CurrentPhase() == DynamicsController::Phase::Idle; },
+            60'000);
+    return ok;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -200,6 +235,13 @@ int main(int argc, char** argv) {
     ChooseLanguage(program, "English");
     Settle(1500);
 
+    // TESSELUX_SHOT=interlude takes only the interlude's picture.
+    if (qEnvironmentVariable("TESSELUX_SHOT") == QStringLiteral("interlude")) {
+        ShowPage(console, "PageControl3", "TabView");
+        console.findChild<QAbstractButton*>("InitBtn")->click();
+        Settle(3000);
+        return InterludeShot(program, console, help) ? 0 : 1;
+    }
     bool ok = Grab(console, help, QStringLiteral("console-start"));
     ShowPage(console, "PageControl3", "TabSource");
     ok = Grab(console, help, QStringLiteral("console-sources")) && ok;
@@ -257,6 +299,7 @@ int main(int argc, char** argv) {
     }
 
     ok = PortraitShots(program, console, help) && ok;
+    ok = InterludeShot(program, console, help) && ok;
 
     console.findChild<QAbstractButton*>("MosBtn")->click();
     ok = Grab(*program.floatingPanel().Window(), help, QStringLiteral("mosaic-settings")) && ok;
