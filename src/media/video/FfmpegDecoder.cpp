@@ -237,8 +237,8 @@ void FfmpegDecoder::DecodeSound(const AVPacket& packet) {
                 av_channel_layout_default(&in, std::max(1, frame_->ch_layout.nb_channels));
             }
             swr_alloc_set_opts2(&resampler_, &out, AV_SAMPLE_FMT_S16, soundRate_, &in,
-                                static_cast<AVSampleFormat>(frame_->format), frame_->sample_rate,
-                                0, nullptr);
+                                static_cast<AVSampleFormat>(frame_->format), frame_->sample_rate, 0,
+                                nullptr);
             av_channel_layout_uninit(&in);
             av_channel_layout_uninit(&out);
             if (resampler_ == nullptr || swr_init(resampler_) < 0) {
@@ -251,9 +251,9 @@ void FfmpegDecoder::DecodeSound(const AVPacket& packet) {
         const int capacity = swr_get_out_samples(resampler_, frame_->nb_samples);
         soundBuffer_.resize(static_cast<std::size_t>(std::max(capacity, 0) * soundChannels_));
         auto* out = reinterpret_cast<std::uint8_t*>(soundBuffer_.data());
-        const int produced =
-            swr_convert(resampler_, &out, capacity,
-                        const_cast<const std::uint8_t**>(frame_->extended_data), frame_->nb_samples);
+        const int produced = swr_convert(resampler_, &out, capacity,
+                                         const_cast<const std::uint8_t**>(frame_->extended_data),
+                                         frame_->nb_samples);
         const std::int64_t timeMs = TimeMs(frame_->best_effort_timestamp, audioStream_);
         av_frame_unref(frame_);
         if (produced > 0) {
@@ -271,10 +271,9 @@ cv::Mat FfmpegDecoder::Convert(const AVFrame& decoded) {
         size = cv::Size(std::max(1, static_cast<int>(std::lround(size.width * scale))),
                         std::max(1, static_cast<int>(std::lround(size.height * scale))));
     }
-    scaler_ = sws_getCachedContext(scaler_, decoded.width, decoded.height,
-                                   static_cast<AVPixelFormat>(decoded.format), size.width,
-                                   size.height, AV_PIX_FMT_BGR24, SWS_BILINEAR, nullptr, nullptr,
-                                   nullptr);
+    scaler_ = sws_getCachedContext(
+        scaler_, decoded.width, decoded.height, static_cast<AVPixelFormat>(decoded.format),
+        size.width, size.height, AV_PIX_FMT_BGR24, SWS_BILINEAR, nullptr, nullptr, nullptr);
     if (scaler_ == nullptr) {
         return {};
     }

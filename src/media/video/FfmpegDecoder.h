@@ -28,7 +28,8 @@ public:
     };
     // Samples of `frames` frames of `channels` interleaved values each,
     // starting at `timeMs` of the clip.
-    using SoundSink = std::function<void(const std::int16_t* samples, int frames, std::int64_t timeMs)>;
+    using SoundSink =
+        std::function<void(const std::int16_t* samples, int frames, std::int64_t timeMs)>;
 
     FfmpegDecoder() = default;
     ~FfmpegDecoder();

@@ -87,8 +87,9 @@ bool FfmpegVideoPlayer::Open(const std::string& path, ClipInfo& info, std::strin
     decoder_ = std::move(decoder);
     path_ = path;
     info_ = info;
-    frameMs_ = info.frameRate > 0 ? std::max<std::int64_t>(1, static_cast<std::int64_t>(1000.0 / info.frameRate))
-                                  : 40;
+    frameMs_ = info.frameRate > 0
+                   ? std::max<std::int64_t>(1, static_cast<std::int64_t>(1000.0 / info.frameRate))
+                   : 40;
     return true;
 }
 
@@ -246,7 +247,9 @@ void FfmpegVideoPlayer::Decode(bool rewind) {
     }
     // A frame already overtaken by the clock is not worth converting: a
     // clip that decodes slower than real time drops frames.
-    const auto wanted = [this](std::int64_t timeMs) { return timeMs + frameMs_ > positionMs_.load(); };
+    const auto wanted = [this](std::int64_t timeMs) {
+        return timeMs + frameMs_ > positionMs_.load();
+    };
     FfmpegDecoder::Frame frame;
     std::int64_t lastMs = -1;
     for (;;) {
@@ -264,9 +267,15 @@ void FfmpegVideoPlayer::Decode(bool rewind) {
         if (frame.picture.empty()) {
             continue;
         }
-        const std::lock_guard lock(mutex_);
-        queue_.push_back(std::move(frame));
+        const std::int64_t timeMs = frame.timeMs;
+        {
+            const std::lock_guard lock(mutex_);
+            queue_.push_back(std::move(frame));
+        }
         frame = {};
+        if (options_.frameQueued) {
+            options_.frameQueued(timeMs);
+        }
     }
     const std::lock_guard lock(mutex_);
     decoderEnded_ = true;

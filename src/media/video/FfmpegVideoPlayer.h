@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -17,6 +18,9 @@ struct VideoPlayerOptions {
     // Told, once per player, that a clip with sound plays silently because
     // there is no sound device, with the device's reason.
     std::function<void(const std::string& reason)> soundUnavailable;
+    // Told on the decoding worker after each frame it has queued, with the
+    // frame's time; tests wait on it instead of on the wall clock.
+    std::function<void(std::int64_t timeMs)> frameQueued;
 };
 
 // Clips read by FFmpeg's libraries, decoded on a worker thread a few frames
