@@ -31,8 +31,9 @@ int main(int argc, char** argv) {
         path = (std::filesystem::temp_directory_path() / "tesselux-bench-1080p.mp4").string();
         if (!std::filesystem::exists(path)) {
             const std::string command =
-                "ffmpeg -nostdin -v error -y -f lavfi -i testsrc2=size=1920x1080:rate=50:duration=10 "
-                "-vf noise=alls=12:allf=t -c:v libx264 -preset medium -pix_fmt yuv420p '" +
+                "ffmpeg -nostdin -v error -y -f lavfi -i "
+                "testsrc2=size=1920x1080:rate=50:duration=10 "
+                "-vf noise=alls=12:allf=t -c:v libx264 -preset veryfast -pix_fmt yuv420p '" +
                 path + "'";
             if (std::system(command.c_str()) != 0) {
                 std::fprintf(stderr, "could not make the clip with ffmpeg\n");
@@ -40,7 +41,10 @@ int main(int argc, char** argv) {
             }
         }
     }
-    for (int round = 0; round < 3; ++round) {
+    // Twice each: decoding alone, then decoding and the conversion to BGR
+    // that every shown frame costs.
+    for (int round = 0; round < 4; ++round) {
+        const bool convert = round % 2 == 1;
         tesselux::FfmpegDecoder decoder;
         tesselux::VideoPlayer::ClipInfo info;
         std::string error;
@@ -52,14 +56,15 @@ int main(int argc, char** argv) {
         const auto wall0 = std::chrono::steady_clock::now();
         tesselux::FfmpegDecoder::Frame frame;
         int frames = 0;
-        while (decoder.Next(frame)) {
+        while (decoder.Next(frame, [convert](std::int64_t) { return convert; })) {
             ++frames;
         }
         const double wall =
             std::chrono::duration<double>(std::chrono::steady_clock::now() - wall0).count();
         const double cpu = CpuSeconds() - cpu0;
-        std::printf("%dx%d, %d frames: %.2f ms per frame (wall), %.2f ms CPU per frame\n",
-                    info.frameSize.width, info.frameSize.height, frames, 1000 * wall / frames,
+        std::printf("%dx%d, %d frames, %s: %.2f ms per frame (wall), %.2f ms CPU per frame\n",
+                    info.frameSize.width, info.frameSize.height, frames,
+                    convert ? "decode + BGR" : "decode only", 1000 * wall / frames,
                     1000 * cpu / frames);
     }
     return 0;

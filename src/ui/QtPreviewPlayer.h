@@ -29,7 +29,8 @@ public:
 
     QtPreviewPlayer(const Clock& clock, QLabel& previewer, QLabel& button, Log log);
     // With a player of the caller's choice (tests).
-    QtPreviewPlayer(std::unique_ptr<VideoPlayer> player, QLabel& previewer, QLabel& button, Log log);
+    QtPreviewPlayer(std::unique_ptr<VideoPlayer> player, QLabel& previewer, QLabel& button,
+                    Log log);
     ~QtPreviewPlayer() override;
 
     void Open(const std::string& path, bool muted) override;

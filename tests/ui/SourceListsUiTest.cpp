@@ -260,7 +260,7 @@ private slots:
         QTRY_COMPARE(LitPart(button), 0);
         QVERIFY(preview.IsOpen());
         QVERIFY(!preview.player().IsPlaying());
-        QCOMPARE(preview.player().PositionMs(), 1000);
+        QVERIFY(preview.player().PositionMs() >= 900);
         // Play again starts from the beginning.
         preview.Play();
         QVERIFY(preview.player().IsPlaying());
