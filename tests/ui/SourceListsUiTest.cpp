@@ -30,12 +30,12 @@
 #include "UiTests.h"
 #include "config/ControlValues.h"
 #include "dynamics/Console.h"
+#include "media/video/FfmpegVideoPlayer.h"
 #include "ui/ConsoleApplication.h"
 #include "ui/FolderTree.h"
 #include "ui/Icons.h"
 #include "ui/InformationPopup.h"
 #include "ui/QtPreviewPlayer.h"
-#include "media/video/FfmpegVideoPlayer.h"
 #include "ui/TForm1.h"
 
 namespace tesselux::test {
