@@ -277,6 +277,15 @@ TEST_F(SourceListsTest, AnyClipThePlayerCanPlayGetsThePlayerAndPlays) {
     lists.PlayerBtnClick(110, 111);
     EXPECT_EQ(player.calls,
               (Names{"open " + root / "Commercials/spot.avi" + " muted", "play", "stop", "pause"}));
+
+    // The line that plays keeps its clip; any other line lets go of it, so
+    // no frame paints over the new picture.
+    player.calls.clear();
+    lists.SourceBoxClick("VideoBox", 1);
+    EXPECT_TRUE(player.calls.empty());
+    lists.SourceBoxClick("SourceBox", 0);
+    EXPECT_EQ(player.calls, (Names{"close"}));
+    EXPECT_EQ(view.Get("Previewer").picture, root / "Sources/a.jpg");
 }
 
 TEST_F(SourceListsTest, PlayerButtonIsSplitInThirds) {
