@@ -315,6 +315,7 @@ const std::vector<std::string>& InterfaceTexts::BuiltInEnglishLines() {
         "281=Scale",
         "282=Automatic",
         "283=The console takes the new scale at the next start of the program.",
+        "411=No sound device: videos play without sound",
     };
     return lines;
 }

@@ -303,10 +303,11 @@ void SourceLists::MultiSourceDblClick(int selected) {
     }
 }
 
-bool SourceLists::IsPlayable(int videoLine) const {
-    // Only the exact lower-case extension plays; ".AVI" is shown, not played.
-    return Inside(videoLine, commercialFiles_.size()) &&
-           FileExtension(commercialFiles_[static_cast<std::size_t>(videoLine)]) == ".avi";
+bool SourceLists::IsPlayable(int videoLine) {
+    // Whatever the player reads as a clip plays, ".AVI", ".wmv" or ".mp4"
+    // alike; without a player the button would do nothing, so it stays hidden.
+    return player_ != nullptr && Inside(videoLine, commercialFiles_.size()) &&
+           player_->CanPlay(commercialFiles_[static_cast<std::size_t>(videoLine)]);
 }
 
 void SourceLists::SelectSource(int position) {
@@ -329,6 +330,11 @@ void SourceLists::SourceBoxClick(const std::string& list, int position) {
     if ((!video && list != kSourceBox) || !Inside(position, files.size())) {
         return;
     }
+    // A clip still playing would paint over the picture of the new line.
+    if (player_ != nullptr && player_->IsOpen() && !(video && position == openVideo_)) {
+        player_->Close();
+        openVideo_ = -1;
+    }
     view_.SetPicture("Previewer", files[static_cast<std::size_t>(position)], PictureTone::Colour);
     if (video) {
         previewedVideo_ = position;
@@ -337,10 +343,11 @@ void SourceLists::SourceBoxClick(const std::string& list, int position) {
 }
 
 void SourceLists::VideoBoxDoubleClick(int position) {
-    if (!IsPlayable(position) || player_ == nullptr) {
+    if (!IsPlayable(position)) {
         return;
     }
     previewedVideo_ = position;
+    openVideo_ = position;
     // The line's own file: the commercials folder may have been changed since
     // the list was filled.
     player_->Open(commercialFiles_[static_cast<std::size_t>(position)], values_.Flag("SWMute"));

@@ -22,6 +22,10 @@ public:
     // Stops and lets go of whatever plays, then plays `path` from the start.
     virtual void Open(const std::string& path, bool muted) = 0;
     virtual bool IsOpen() const = 0;
+    // Whether `path` is a clip it can play (a still picture is not).
+    virtual bool CanPlay(const std::string& path) = 0;
+    // Lets go of the clip; the previewer keeps what it shows.
+    virtual void Close() = 0;
     // Rewinds to the start and pauses.
     virtual void Stop() = 0;
     virtual void Play() = 0;
@@ -102,13 +106,13 @@ public:
     void MultiSourceDblClick(int selected);
     void SourceBoxDoubleClick(int selected) { MultiSourceDblClick(selected); }
     // Click on a line of "SourceBox" or "VideoBox": its picture in the
-    // previewer, and the player button for an ".avi" commercial. A click on
+    // previewer, and the player button for a commercial the player can play. A click on
     // a "MultiSource" thumbnail only selects it.
     void SourceBoxClick(const std::string& list, int position);
     // The selected thumbnail of "MultiSource", or the current source when
     // none was picked.
     int SelectedSource() const;
-    // Double click on a line of "VideoBox": plays an ".avi" commercial.
+    // Double click on a line of "VideoBox": plays it when it is a clip.
     void VideoBoxDoubleClick(int position);
     // A click on the player button at `x` of its `width`.
     void PlayerBtnClick(int x, int width);
@@ -149,7 +153,7 @@ private:
     void FillCheckLists();
     void ShowSourceTicks(bool thumbnails, bool lists);
     void ShowCommercialTicks(bool thumbnails, bool lists);
-    bool IsPlayable(int videoLine) const;
+    bool IsPlayable(int videoLine);
 
     ControlValues& values_;
     SourceSelection& selection_;
@@ -168,6 +172,7 @@ private:
     int currentMask_ = -1;
     int selectedSource_ = -1;  // the thumbnail last clicked or selected
     int previewedVideo_ = -1;  // the "VideoBox" line last shown in the previewer
+    int openVideo_ = -1;       // the "VideoBox" line the player has open
 };
 
 }  // namespace tesselux

@@ -37,6 +37,7 @@
 #include "ui/QtBackgroundWork.h"
 #include "ui/QtConsoleView.h"
 #include "ui/QtDialogs.h"
+#include "ui/QtPreviewPlayer.h"
 #include "ui/QtTimers.h"
 #include "ui/QtUrlOpener.h"
 #include "ui/QtViewerHost.h"
@@ -70,6 +71,8 @@ private:
 
 // Interface texts of the console's own messages.
 constexpr int kFirstMosaicHintKey = 338;
+// "No sound device: videos play without sound".
+constexpr int kNoSoundDeviceKey = 411;
 constexpr int kMosaicSavedKey = 339;
 constexpr int kProjectSavedKey = 340;
 // The frame kind that takes its picture from the frames list.
@@ -150,7 +153,21 @@ ConsoleApplication::ConsoleApplication(KnownFolders known, std::unique_ptr<UrlOp
     new ControlBinding(*console_, core_->values(), core_->interlocks());
     new GroupInformation(*console_, core_->texts(), core_->scale());
     ConnectActions();
+    ConnectPreviewPlayer();
     DisablePendingControls(*console_);
+}
+
+void ConsoleApplication::ConnectPreviewPlayer() {
+    auto* previewer = console_->findChild<QLabel*>(QStringLiteral("Previewer"));
+    auto* button = console_->findChild<QLabel*>(QStringLiteral("PlayerBtn"));
+    if (previewer == nullptr || button == nullptr) {
+        return;
+    }
+    QtPreviewPlayer::Log log;
+    log.warning = [this](const std::string& failure) { core_->log().LogWarning(failure); };
+    log.noSound = [this] { core_->log().LogEvent(core_->texts().Text(kNoSoundDeviceKey)); };
+    preview_ = std::make_unique<QtPreviewPlayer>(clock_, *previewer, *button, std::move(log));
+    core_->sourceLists().SetPreviewPlayer(preview_.get());
 }
 
 void ConsoleApplication::ConnectMosaicHandlers() {
@@ -210,6 +227,8 @@ void ConsoleApplication::ReportSaved(int key, const std::string& path) {
 }
 
 ConsoleApplication::~ConsoleApplication() {
+    core_->sourceLists().SetPreviewPlayer(nullptr);
+    preview_.reset();
     core_->log().SetListener(nullptr);
     delete webUpdateWindow_.data();  // it follows the check, which goes first
 }

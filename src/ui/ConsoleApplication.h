@@ -25,6 +25,7 @@ class QtAppControl;
 class QtBackgroundWork;
 class QtConsoleView;
 class QtDialogs;
+class QtPreviewPlayer;
 class QtTimers;
 class TForm1;
 class TForm2;
@@ -60,11 +61,14 @@ public:
     FloatingPanel& floatingPanel() { return *floatingPanel_; }
     ViewerWindow& viewerWindow() { return *viewerWindow_; }
     ColoursTab& colours() { return *colours_; }
+    QtPreviewPlayer* previewPlayer() { return preview_.get(); }
 
 private:
     void ConnectActions();
     void ConnectMosaicHandlers();
     void ConnectViewerWindow();
+    // The previewer's clip player of the sources tab.
+    void ConnectPreviewPlayer();
     // Says where a saved file went: a log line and the status bar.
     void ReportSaved(int key, const std::string& path);
 
@@ -102,6 +106,7 @@ private:
     std::unique_ptr<ViewerWindow> viewerWindow_;
     std::unique_ptr<ColoursTab> colours_;
     std::unique_ptr<ScaleSetting> scale_;
+    std::unique_ptr<QtPreviewPlayer> preview_;
 };
 
 }  // namespace tesselux

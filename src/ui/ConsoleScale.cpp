@@ -26,7 +26,9 @@ void ApplyStoredScale(const KnownFolders& known) {
 void StyledFormChangeScale(QWidget& form, qreal ratio) {
     const IconListSizes sizes = StyledFormChangeScale(static_cast<double>(ratio));
     if (auto* player = form.findChild<QLabel*>(QStringLiteral("PlayerBtn"))) {
-        player->setPixmap(icons::PlayerButton(QSize(sizes.playerWidth, sizes.playerHeight), ratio));
+        const QVariant lit = player->property("litPart");
+        player->setPixmap(icons::PlayerButton(QSize(sizes.playerWidth, sizes.playerHeight), ratio,
+                                              lit.isValid() ? lit.toInt() : -1));
     }
     for (QAbstractButton* button : form.findChildren<QAbstractButton*>()) {
         const QVariant glyph = button->property("glyph");

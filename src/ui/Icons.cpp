@@ -118,7 +118,7 @@ QIcon Large(Glyph glyph, int devicePixels, qreal ratio) {
     return QIcon(pixmap);
 }
 
-QPixmap PlayerButton(QSize devicePixels, qreal ratio) {
+QPixmap PlayerButton(QSize devicePixels, qreal ratio, int lit) {
     constexpr int kWidth = 111;
     constexpr int kHeight = 32;
     QPixmap pixmap(devicePixels);
@@ -130,6 +130,19 @@ QPixmap PlayerButton(QSize devicePixels, qreal ratio) {
     p.setPen(QPen(QColor(0x8f, 0xb6, 0xdb), 1));
     p.setBrush(QColor(0xf4, 0xf9, 0xfe));
     p.drawRoundedRect(QRectF(0.5, 0.5, kWidth - 1, kHeight - 1), 6, 6);
+    if (lit >= 0 && lit <= 2) {
+        // The part that is in force: the clip stopped, playing or paused.
+        p.save();
+        p.setPen(Qt::NoPen);
+        p.setBrush(QColor(0xc6, 0xdc, 0xf2));
+        p.setClipPath([&] {
+            QPainterPath face;
+            face.addRoundedRect(QRectF(1, 1, kWidth - 2, kHeight - 2), 5.5, 5.5);
+            return face;
+        }());
+        p.drawRect(QRectF(1 + lit * 37, 1, 36, kHeight - 2));
+        p.restore();
+    }
     p.drawLine(QPointF(37, 4), QPointF(37, kHeight - 4));
     p.drawLine(QPointF(74, 4), QPointF(74, kHeight - 4));
     p.setPen(Qt::NoPen);

@@ -13,7 +13,8 @@ enum class Glyph { kControls, kDetach, kAttach, kStart, kInitiate, kRecord };
 // scale factor.
 QIcon Large(Glyph glyph, int devicePixels = 48, qreal ratio = 1.0);
 // The three-part picture of the preview player: stop, play, pause.
-QPixmap PlayerButton(QSize devicePixels = QSize(111, 32), qreal ratio = 1.0);
+// `lit` is the third shown pressed: 0 stop, 1 play, 2 pause, -1 none.
+QPixmap PlayerButton(QSize devicePixels = QSize(111, 32), qreal ratio = 1.0, int lit = -1);
 
 // What a picture view shows in place of a picture of the given size.
 enum class Placeholder { kPending, kUnreadable, kVideo };

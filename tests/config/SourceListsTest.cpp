@@ -27,6 +27,13 @@ public:
         open = true;
     }
     bool IsOpen() const override { return open; }
+    bool CanPlay(const std::string& path) override {
+        return path.find(".avi") != std::string::npos || path.find(".AVI") != std::string::npos;
+    }
+    void Close() override {
+        calls.push_back("close");
+        open = false;
+    }
     void Stop() override { calls.push_back("stop"); }
     void Play() override { calls.push_back("play"); }
     void Pause() override { calls.push_back("pause"); }
@@ -241,21 +248,25 @@ TEST_F(SourceListsTest, DoubleClickLoadsTheSourceUnlessTheDynamicsRun) {
     EXPECT_EQ(loads, 1);
 }
 
-TEST_F(SourceListsTest, OnlyAnExactAviGetsThePlayerAndPlays) {
+TEST_F(SourceListsTest, AnyClipThePlayerCanPlayGetsThePlayerAndPlays) {
     Fill(1, {"Loud.AVI", "spot.avi", "still.jpg"});
+    // Without a player the button would be dead: it stays hidden.
+    lists.SourceBoxClick("VideoBox", 1);
+    EXPECT_FALSE(view.Get("PlayerBtn").visible);
     FakePlayer player;
     lists.SetPreviewPlayer(&player);
 
     lists.SourceBoxClick("VideoBox", 1);
     EXPECT_EQ(view.Get("Previewer").picture, root / "Commercials/spot.avi");
     EXPECT_TRUE(view.Get("PlayerBtn").visible);
-    lists.SourceBoxClick("VideoBox", 0);
+    lists.SourceBoxClick("VideoBox", 2);
     EXPECT_FALSE(view.Get("PlayerBtn").visible);
+    lists.SourceBoxClick("VideoBox", 0);  // the extension's letter case does not matter
+    EXPECT_TRUE(view.Get("PlayerBtn").visible);
     lists.SourceBoxClick("SourceBox", 0);
     EXPECT_EQ(view.Get("Previewer").picture, root / "Sources/a.jpg");
     EXPECT_FALSE(view.Get("PlayerBtn").visible);
 
-    lists.VideoBoxDoubleClick(0);
     lists.VideoBoxDoubleClick(2);
     EXPECT_TRUE(player.calls.empty());
     lists.SourceBoxClick("VideoBox", 1);
@@ -266,6 +277,15 @@ TEST_F(SourceListsTest, OnlyAnExactAviGetsThePlayerAndPlays) {
     lists.PlayerBtnClick(110, 111);
     EXPECT_EQ(player.calls,
               (Names{"open " + root / "Commercials/spot.avi" + " muted", "play", "stop", "pause"}));
+
+    // The line that plays keeps its clip; any other line lets go of it, so
+    // no frame paints over the new picture.
+    player.calls.clear();
+    lists.SourceBoxClick("VideoBox", 1);
+    EXPECT_TRUE(player.calls.empty());
+    lists.SourceBoxClick("SourceBox", 0);
+    EXPECT_EQ(player.calls, (Names{"close"}));
+    EXPECT_EQ(view.Get("Previewer").picture, root / "Sources/a.jpg");
 }
 
 TEST_F(SourceListsTest, PlayerButtonIsSplitInThirds) {

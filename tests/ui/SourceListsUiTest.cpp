@@ -22,6 +22,7 @@
 #include <QTreeView>
 #include <QUrl>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 
@@ -29,10 +30,12 @@
 #include "UiTests.h"
 #include "config/ControlValues.h"
 #include "dynamics/Console.h"
+#include "media/video/FfmpegVideoPlayer.h"
 #include "ui/ConsoleApplication.h"
 #include "ui/FolderTree.h"
 #include "ui/Icons.h"
 #include "ui/InformationPopup.h"
+#include "ui/QtPreviewPlayer.h"
 #include "ui/TForm1.h"
 
 namespace tesselux::test {
@@ -53,6 +56,19 @@ void WritePicture(const QString& path, const QColor& colour) {
     QImage picture(64, 48, QImage::Format_RGB32);
     picture.fill(colour);
     QVERIFY(picture.save(path));
+}
+
+// A clip of ten grey frames, 64 x 48 at 10 frames a second.
+void WriteClip(const fs::path& path) {
+    fs::create_directories(path.parent_path());
+    const std::string command =
+        "ffmpeg -nostdin -v error -y -f lavfi -i color=c=gray:s=64x48:r=10:d=1 -c:v mpeg4 '" +
+        path.string() + "'";
+    QCOMPARE(std::system(command.c_str()), 0);
+}
+
+int LitPart(const QLabel& button) {
+    return button.property("litPart").isValid() ? button.property("litPart").toInt() : -1;
 }
 
 void WriteText(const fs::path& path, const std::string& text) {
@@ -90,9 +106,10 @@ private:
             WritePicture(dir.filePath(QStringLiteral("sources/%1.jpg").arg(QChar('a' + n))),
                          colours[n]);
         }
-        for (const char* name : {"Loud.AVI", "spot.avi", "broken.jpg"}) {
+        for (const char* name : {"spot.avi", "broken.jpg"}) {
             WriteText(root / "ads" / name, "not a picture");
         }
+        WriteClip(root / "ads/Loud.AVI");
         fs::create_directories(root / "ads");
         WritePicture(dir.filePath("ads/still.jpg"), Qt::cyan);
         WriteText(root / "ws/Settings/Tesselux.ini",
@@ -171,27 +188,100 @@ private slots:
         QCOMPARE(program.core().selection().commercialIndex, 1);
     }
 
-    void onlyALowerCaseAviGetsThePlayerButton() {
+    void clipsThePlayerReadsGetThePlayerButtonAndPlayInThePreviewer() {
         QTemporaryDir dir;
         ConsoleApplication program(Workspace(dir));
         QVERIFY(program.Start());
         FindControl<QPushButton>(program, "SwitchBtn").click();
         QCOMPARE(program.console().Pages().currentWidget()->objectName(), QString("TabSource2"));
         auto& lines = FindControl<QListWidget>(program, "VideoBox");
-        auto& player = FindControl<QLabel>(program, "PlayerBtn");
+        auto& button = FindControl<QLabel>(program, "PlayerBtn");
         const auto click = [&lines](int row) {
             QTest::mouseClick(lines.viewport(), Qt::LeftButton, {},
                               lines.visualItemRect(lines.item(row)).center());
         };
+        QCOMPARE(lines.item(2)->text(), QString("spot.avi"));
+        click(2);  // an ".avi" that no player reads
+        QVERIFY(button.isHidden());
+        QCOMPARE(lines.item(3)->text(), QString("still.jpg"));
+        click(3);
+        QVERIFY(button.isHidden());
         QCOMPARE(lines.item(0)->text(), QString("Loud.AVI"));
         click(0);
-        QVERIFY(player.isHidden());
-        QCOMPARE(lines.item(2)->text(), QString("spot.avi"));
-        click(2);
-        QVERIFY(!player.isHidden());
+        QVERIFY(!button.isHidden());
+        QCOMPARE(button.cursor().shape(), Qt::PointingHandCursor);
         // The previewer shows the file's picture, here the video placeholder.
         auto& previewer = FindControl<QLabel>(program, "Previewer");
         QTRY_VERIFY(!previewer.pixmap().isNull());
+
+        // A double click plays the clip in the previewer at its own size.
+        QTest::mouseDClick(lines.viewport(), Qt::LeftButton, {},
+                           lines.visualItemRect(lines.item(0)).center());
+        QtPreviewPlayer& preview = *program.previewPlayer();
+        QVERIFY(preview.player().IsPlaying());
+        QCOMPARE(LitPart(button), 1);
+        QTRY_COMPARE(previewer.pixmap().deviceIndependentSize().toSize(), QSize(64, 48));
+
+        const auto press = [&button](int third) {
+            QTest::mouseClick(&button, Qt::LeftButton, {},
+                              QPoint(button.width() * (2 * third + 1) / 6, button.height() / 2));
+        };
+        press(2);
+        QCOMPARE(LitPart(button), 2);
+        QVERIFY(!preview.player().IsPlaying());
+        press(1);
+        QCOMPARE(LitPart(button), 1);
+        QVERIFY(preview.player().IsPlaying());
+        press(0);
+        QCOMPARE(LitPart(button), 0);
+        QVERIFY(!preview.player().IsPlaying());
+        QCOMPARE(preview.player().PositionMs(), 0);
+
+        // Another line lets go of the clip.
+        click(3);
+        QVERIFY(!preview.IsOpen());
+    }
+
+    void aPreviewAtItsEndPausesOnTheStoppedPicture() {
+        QTemporaryDir dir;
+        const fs::path clip = fs::path(dir.path().toStdString()) / "spot.mkv";
+        WriteClip(clip);
+        QLabel previewer;
+        previewer.setFixedSize(288, 216);
+        QLabel button;
+        button.setPixmap(icons::PlayerButton());
+        VirtualClock clock(5000);
+        QtPreviewPlayer preview(MakeFfmpegVideoPlayer(clock, {}), previewer, button, {});
+        QVERIFY(preview.CanPlay(clip.string()));
+        preview.Open(clip.string(), true);
+        QTRY_VERIFY(!previewer.pixmap().isNull());
+        QCOMPARE(LitPart(button), 1);
+        clock.Advance(1500);
+        QTRY_COMPARE(LitPart(button), 0);
+        QVERIFY(preview.IsOpen());
+        QVERIFY(!preview.player().IsPlaying());
+        QVERIFY(preview.player().PositionMs() >= 900);
+        // Play again starts from the beginning.
+        preview.Play();
+        QVERIFY(preview.player().IsPlaying());
+        QCOMPARE(preview.player().PositionMs(), 0);
+    }
+
+    void aFileThatCannotBePlayedIsLoggedAndLeavesTheThumbnail() {
+        QTemporaryDir dir;
+        const std::string path = dir.filePath("gone.avi").toStdString();
+        QLabel previewer;
+        QLabel button;
+        VirtualClock clock;
+        std::vector<std::string> warnings;
+        QtPreviewPlayer::Log log;
+        log.warning = [&warnings](const std::string& line) { warnings.push_back(line); };
+        QtPreviewPlayer preview(MakeFfmpegVideoPlayer(clock, {}), previewer, button, log);
+        preview.Open(path, false);
+        QVERIFY(!preview.IsOpen());
+        QCOMPARE(warnings.size(), std::size_t{1});
+        QVERIFY(warnings[0].find("gone.avi") != std::string::npos);
+        QVERIFY(previewer.pixmap().isNull());
     }
 
     void informationPopupsOpenFromTheCaptionStripOnly() {
