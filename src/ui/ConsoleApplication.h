@@ -20,6 +20,7 @@ class LogBookView;
 class MosaicInitiator;
 class MosaicView;
 class QtAppControl;
+class RecordingControl;
 class QtBackgroundWork;
 class QtConsoleView;
 class QtDialogs;
@@ -97,6 +98,7 @@ private:
     std::unique_ptr<ViewerWindow> viewerWindow_;
     std::unique_ptr<ColoursTab> colours_;
     std::unique_ptr<ScaleSetting> scale_;
+    std::unique_ptr<RecordingControl> recording_;
 };
 
 }  // namespace tesselux
