@@ -219,6 +219,12 @@ TEST_F(RecordingControlTest, RecordsTheShowAtTheSetRateAndReadsBack) {
     EXPECT_TRUE(Logged("Frames written: 30, dropped: 0"));
     EXPECT_EQ(view.Get("RecordBtn").text, "Start Recording");
     EXPECT_EQ(timers.Interval(RecordingControl::kTicker), 100);
+
+    // The conversion takes the file really written, not the plain name.
+    control.SetConvertToEnd(true);
+    control.ManualConvert();
+    EXPECT_TRUE(Logged("Conversion successful: " + (folder / "Recordings/Show_2.mp4")));
+    EXPECT_EQ(ReadBack(folder / "Recordings/Show_2.mp4").frames, 30);
 }
 
 TEST_F(RecordingControlTest, StopsByItselfAfterTheDuration) {
