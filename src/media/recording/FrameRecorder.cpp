@@ -1,5 +1,8 @@
 #include "media/recording/FrameRecorder.h"
 
+#include <sys/resource.h>
+#include <unistd.h>
+
 #include <opencv2/imgproc.hpp>
 
 #include "media/recording/FrameCompositor.h"
@@ -41,8 +44,10 @@ bool FrameRecorder::Submit(const cv::Mat& mosaic, const PhotoLayer& layer) {
             return false;
         }
     }
-    // The show keeps painting into both pictures, so the worker gets copies.
-    Job job{mosaic.clone(), layer};
+    // The show keeps painting into both pictures, so the worker gets copies,
+    // into buffers it handed back: a fresh one would fault in every page.
+    Job job{TakeBuffer(), layer};
+    mosaic.copyTo(job.mosaic);
     if (layer.visible && !layer.bitmap.empty()) {
         job.layer.bitmap = layer.bitmap.clone();
     } else {
@@ -66,7 +71,20 @@ void FrameRecorder::Drain() {
     drained_.wait(lock, [this] { return (queue_.empty() && !busy_) || !problem_.empty(); });
 }
 
+cv::Mat FrameRecorder::TakeBuffer() {
+    std::lock_guard lock(mutex_);
+    if (spare_.empty()) {
+        return {};
+    }
+    cv::Mat buffer = std::move(spare_.back());
+    spare_.pop_back();
+    return buffer;
+}
+
 void FrameRecorder::Work() {
+    // The show comes first: on a busy machine the encoder waits, not the
+    // interface thread (Linux gives each thread its own nice value).
+    setpriority(PRIO_PROCESS, static_cast<id_t>(gettid()), kWorkerNice);
     while (true) {
         Job job;
         {
@@ -80,6 +98,12 @@ void FrameRecorder::Work() {
             busy_ = true;
         }
         cv::Mat frame = ComposeFrame(job.mosaic, job.layer);
+        {
+            std::lock_guard lock(mutex_);
+            if (spare_.size() < queueLimit_) {
+                spare_.push_back(std::move(job.mosaic));
+            }
+        }
         if (frame.size() != size_) {
             // The mosaic changed its size during the recording (a new source
             // picture): the file keeps the size it started with.

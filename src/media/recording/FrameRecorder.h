@@ -6,6 +6,7 @@
 #include <mutex>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include <opencv2/core.hpp>
 
@@ -57,6 +58,8 @@ private:
         PhotoLayer layer;
     };
     void Work();
+    cv::Mat TakeBuffer();
+    static constexpr int kWorkerNice = 10;
 
     const std::size_t queueLimit_;
     AviWriter writer_;
@@ -65,6 +68,7 @@ private:
     std::condition_variable wake_;
     std::condition_variable drained_;
     std::deque<Job> queue_;
+    std::vector<cv::Mat> spare_;
     bool stopping_ = false;
     bool busy_ = false;
     bool waitForRoom_ = false;
