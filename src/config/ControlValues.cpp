@@ -120,6 +120,8 @@ const std::vector<ControlDefinition>& ConsoleControlTable() {
         // The console's scale in percent, taken at the next start; 0: the
         // desktop's own.
         {"ConsoleScale", K::Integer, 0, 200, 0},
+        // The recording's maximum length in seconds; 0: until stopped.
+        {"Duration", K::Integer, 0, 600, 0},
     };
     return table;
 }

@@ -47,6 +47,7 @@ const std::vector<Entry>& ReadTable() {
         {"Settings", "Codec", "CodecBox", F::Integer, F::Integer},
         {"Settings", "Recording", "RecordName", F::Text, F::Text},
         {"Settings", "Framerate", "RateBox", F::Real, F::Real},
+        {"Settings", "Recording duration", "Duration", F::Integer, F::Integer},
         {"Settings", "Skin", "Skin", F::Integer, F::Integer},
         {"Settings", "Sourceview", "Sourceview", F::Flag, F::Flag},
         {"Settings", "Update address", "UpdateAddress", F::Text, F::Text},
@@ -115,7 +116,7 @@ const std::vector<Entry>& ReadTable() {
 const std::vector<const char*>& WriteOrder() {
     static const std::vector<const char*> order = {
         "SWCopyBooth", "BoothFolder", "LibraryFolder", "VideoFolder", "SourceFolder", "CopyFolder",
-        "RecordingFolder", "SWMute", "Language", "CodecBox", "RecordName", "RateBox", "Skin",
+        "RecordingFolder", "SWMute", "Language", "CodecBox", "RecordName", "RateBox", "Duration", "Skin",
         "Sourceview", "UpdateAddress", "ConsoleScale",
         // Colours, Transition as read.
         "BrightBar", "ContrastBar", "SaturationBar", "RedBar", "GreenBar", "BlueBar",

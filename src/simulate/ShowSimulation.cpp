@@ -23,6 +23,8 @@
 #include "dynamics/PhotoIntake.h"
 #include "media/commercials/Commercials.h"
 #include "media/commercials/InterludeDisplay.h"
+#include "media/recording/Conversion.h"
+#include "media/recording/RecordingControl.h"
 #include "simulate/BoothSimulator.h"
 
 namespace tesselux {
@@ -40,6 +42,8 @@ public:
     void SetBackground(std::uint32_t) override {}
     void SetPhotoLayer(const PhotoLayer& layer) override { layer_ = layer; }
     cv::Mat Snapshot() const override { return mosaic_.clone(); }
+    const cv::Mat& Mosaic() const { return mosaic_; }
+    const PhotoLayer& Layer() const { return layer_; }
 
 private:
     cv::Mat mosaic_;
@@ -164,6 +168,11 @@ std::string ReportLines(const SimulationReport& r) {
     std::snprintf(text, sizeof text, "interludes: %d stills: %d videos: %d skipped: %d\n",
                   r.interludes, r.interludeStills, r.interludeVideos, r.interludesSkipped);
     lines += text;
+    if (r.recorded) {
+        std::snprintf(text, sizeof text, "recording: frames %lld dropped %lld\n", r.recordedFrames,
+                      r.droppedFrames);
+        lines += text;
+    }
     return lines;
 }
 
@@ -277,6 +286,33 @@ SimulationReport SimulateShow(const SimulationOptions& options,
     };
 
     controller.StartPlacements();
+    RecordingControl recording(console, [&display](cv::Mat& mosaic, PhotoLayer& layer) {
+        mosaic = display.Mosaic();
+        layer = display.Layer();
+    });
+    if (!options.record.empty()) {
+        recording.ListCodecs();
+        recording.SettingsRead();
+        // Faster than real time: the show waits for the encoder.
+        recording.SetWaitForEncoder(true);
+        recording.SetConvertToEnd(true);
+        const fs::path file = fs::absolute(options.record);
+        values.SetText("RecordingFolder", file.parent_path().string());
+        values.SetText("RecordName", file.filename().string());
+        values.SetFlag("CBAutoConv", options.convert);
+        values.SetFlag("CBMessage", false);
+        recording.conversionEnded = [&report](const ConversionResult& result) {
+            report.converted = result.succeeded;
+            report.conversion = result.problem;
+        };
+        dialogs.AnswerConfirm(true);
+        recording.StartRecording();
+        if (!recording.RecordingActive()) {
+            const auto& shown = dialogs.ShownDialogs();
+            report.problem = shown.empty() ? "the recording did not start" : shown.back().text;
+            return report;
+        }
+    }
     const TimeStampMs end = kStart + static_cast<TimeStampMs>(options.hours * 3600.0 * 1000.0);
     TimeStampMs nextSample = kStart;
     TimeStampMs nextReport = kStart + 3'600'000;
@@ -304,6 +340,17 @@ SimulationReport SimulateShow(const SimulationOptions& options,
         timers.Advance(std::max<std::int64_t>(1, until - clock.NowMs()));
     }
     controller.StartPlacements();  // stop; what is under way finishes on its own
+    if (recording.RecordingActive()) {
+        recording.StopRecording();
+        report.recorded = true;
+        report.recordingPath = recording.RecordingPath();
+        report.recordedFrames = recording.LastResult().written;
+        report.droppedFrames = recording.LastResult().dropped;
+        report.recordingProblem = recording.LastResult().problem;
+        if (report.converted) {
+            report.conversion = Mp4Name(report.recordingPath);
+        }
+    }
 
     report.peakMegabytes = std::max(peak, WorkingSetMegabytes());
     report.rounds = completedRounds + lastRound - 1;

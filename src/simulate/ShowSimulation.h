@@ -20,6 +20,10 @@ struct SimulationOptions {
     bool rejectedBlocked = false;
     // The copy folder lies inside the booth folder, and copying is on.
     bool copyInBooth = false;
+    // Records the show into this AVI file (the workspace's rate and codec);
+    // `convert` then converts it as the console's auto-convert does.
+    std::string record;
+    bool convert = false;
 };
 
 // What it found.
@@ -52,6 +56,14 @@ struct SimulationReport {
     int interludeStills = 0;
     int interludeVideos = 0;
     int interludesSkipped = 0;
+    // The recording: its file, frames written and dropped, the conversion.
+    bool recorded = false;
+    std::string recordingPath;
+    long long recordedFrames = 0;
+    long long droppedFrames = 0;
+    std::string recordingProblem;
+    bool converted = false;
+    std::string conversion;  // the MP4, or why the conversion failed
     std::string problem;  // why the show could not run at all
 };
 

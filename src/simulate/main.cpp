@@ -12,6 +12,7 @@ constexpr const char* kUsage =
     "usage: tesselux-simulate --workspace DIR --photos DIR --hours H [--seed N] [--faults]\n"
     "                         [--copy-booth on|off]\n"
     "                         [--rejected-blocked] [--copy-in-booth]\n"
+    "                         [--record FILE [--convert]]\n"
     "\n"
     "Runs the whole show on a virtual clock, without a screen: initiates a mosaic\n"
     "from the workspace's settings, starts the dynamics, and drops every file of\n"
@@ -24,7 +25,10 @@ constexpr const char* kUsage =
     "named \"Rejected\" where the rejected folder would go and a file that is no\n"
     "picture into the booth folder; --copy-in-booth places the copy folder inside\n"
     "the booth folder and switches copying on. The booth closes two minutes before\n"
-    "the end (a tenth of a short run). The workspace is changed as a real show\n"
+    "the end (a tenth of a short run). --record records the show into the AVI\n"
+    "FILE at the workspace's frame rate and codec (a taken name gets a number);\n"
+    "--convert then converts it to an MP4 beside it with ffmpeg, as the console's\n"
+    "auto-convert does. The workspace is changed as a real show\n"
     "would change it: run it on a copy.\n"
     "\n"
     "Exit status: 0 when no photo was lost, 1 when one was, 2 on bad arguments.\n";
@@ -57,6 +61,10 @@ int main(int argc, char** argv) {
             options.rejectedBlocked = true;
         } else if (option == "--copy-in-booth") {
             options.copyInBooth = true;
+        } else if (option == "--convert") {
+            options.convert = true;
+        } else if (option == "--record" && hasValue) {
+            options.record = argv[++i];
         } else if (option == "--workspace" && hasValue) {
             options.workspace = argv[++i];
         } else if (option == "--photos" && hasValue) {
@@ -89,6 +97,9 @@ int main(int argc, char** argv) {
         !fs::is_regular_file(fs::path(options.workspace) / "Settings" / "Tesselux.ini", error)) {
         return Refuse("no workspace with a settings file at " + options.workspace);
     }
+    if (options.convert && options.record.empty()) {
+        return Refuse("--convert needs --record FILE");
+    }
     if (!fs::is_directory(options.photos, error)) {
         return Refuse("no folder of photos at " + options.photos);
     }
@@ -97,6 +108,16 @@ int main(int argc, char** argv) {
     if (!report.problem.empty()) {
         std::cerr << "tesselux-simulate: " << report.problem << "\n";
         return 2;
+    }
+    if (report.recorded) {
+        std::cout << "recorded " << report.recordingPath << std::endl;
+        if (!report.recordingProblem.empty()) {
+            std::cout << "recording stopped early: " << report.recordingProblem << std::endl;
+        }
+        if (options.convert) {
+            std::cout << (report.converted ? "converted to " : "conversion failed: ")
+                      << report.conversion << std::endl;
+        }
     }
     std::cout << tesselux::ReportLines(report) << std::flush;
     return report.lost == 0 ? 0 : 1;

@@ -170,6 +170,9 @@ void BuildRecordings(QWidget& page) {
     grid->addWidget(kit::Label(details, "Label55", "Available codecs in system"), 0, 0);
     auto* codecs = kit::Combo(details, "CodecBox", lists::Codecs(), 0);
     codecs->setMinimumWidth(220);
+    // Encoder descriptions can be long; the list opens wide enough anyway.
+    codecs->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    codecs->setMinimumContentsLength(28);
     grid->addWidget(codecs, 0, 1);
     grid->addWidget(kit::Label(details, "Label56", "Recording file name"), 1, 0);
     auto* name = new QLineEdit("Recording.avi", details);

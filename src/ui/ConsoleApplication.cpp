@@ -23,6 +23,7 @@
 #include "engine/GrayEngine.h"
 #include "media/BoothColours.h"
 #include "media/commercials/Commercials.h"
+#include "media/recording/RecordingControl.h"
 #include "ui/AboutWindow.h"
 #include "ui/ColoursTab.h"
 #include "ui/ComViewer.h"
@@ -114,6 +115,13 @@ ConsoleApplication::ConsoleApplication(KnownFolders known, std::unique_ptr<UrlOp
     webUpdate_ = std::make_unique<WebUpdate>(*dialogs_, *timers_, core_->texts());
     colours_ = std::make_unique<ColoursTab>(*console_, *core_, *work_);
     scale_ = std::make_unique<ScaleSetting>(*core_);
+    recording_ = std::make_unique<RecordingControl>(
+        *core_, [view = mosaicView_](cv::Mat& mosaic, PhotoLayer& layer) {
+            mosaic = view->Mosaic();
+            layer = view->Layer();
+        });
+    // Before the settings are read, which select the stored codec.
+    recording_->ListCodecs();
     ConnectMosaicHandlers();
     ConnectViewerWindow();
     // The colour sample shows the viewer's background colour and opens the
@@ -155,6 +163,7 @@ ConsoleApplication::ConsoleApplication(KnownFolders known, std::unique_ptr<UrlOp
     ConnectActions();
     ConnectPreviewPlayer();
     DisablePendingControls(*console_);
+    recording_->DynamicsChanged();
 }
 
 void ConsoleApplication::ConnectPreviewPlayer() {
@@ -238,7 +247,17 @@ void ConsoleApplication::ConnectActions() {
     Console& core = *core_;
     Lifecycle& lifecycle = *lifecycle_;
     actions.onExit = [&lifecycle] { lifecycle.ExitApplication(); };
-    actions.onCloseQuery = [&lifecycle] { return lifecycle.FormCloseQuery(); };
+    RecordingControl& recording = *recording_;
+    actions.onCloseQuery = [&lifecycle, &recording] {
+        if (!lifecycle.FormCloseQuery()) {
+            return false;
+        }
+        // The file is finished before the window goes; no conversion is
+        // started that the ending program would cut short.
+        recording.StopRecording(false);
+        return true;
+    };
+    actions.onRecord = [&recording] { recording.RecordBtnClick(); };
     actions.onSaveLog = [&core] { core.records().SaveEventLog(); };
     MosaicInitiator& initiator = *initiator_;
     actions.onInitiateMosaic = [&initiator] {
@@ -254,7 +273,10 @@ void ConsoleApplication::ConnectActions() {
     };
     actions.onExportImageList = [&core] { core.records().ExportImageList(); };
     DynamicsController& dynamics = *controller_;
-    actions.onStartDynamics = [&dynamics] { dynamics.StartPlacements(); };
+    actions.onStartDynamics = [&dynamics, &recording] {
+        dynamics.StartPlacements();
+        recording.DynamicsChanged();
+    };
     actions.onResetDynamics = [&dynamics] { dynamics.ResetViewer(); };
     actions.onSaveProject = [this, &core] {
         const std::string path = core.projects().SaveProjectFile();
@@ -289,9 +311,11 @@ void ConsoleApplication::ConnectActions() {
                                                           core.scale(), std::move(settings));
     };
     actions.onOpenProject = [&core] { core.projects().OpenProject(); };
-    actions.onButton = [&core, &initiator](const std::string& control) {
+    actions.onButton = [&core, &initiator, &recording](const std::string& control) {
         SourceLists& lists = core.sourceLists();
-        if (control == "RefreshBtn") {
+        if (control == "ManualBtn") {
+            recording.ManualConvert();
+        } else if (control == "RefreshBtn") {
             initiator.RefreshGrayAnalysis();
         } else if (control == "SceneBtn") {
             core.projects().CreateScene();
@@ -355,6 +379,7 @@ bool ConsoleApplication::Start() {
     if (!lifecycle_->FormCreate()) {
         return false;
     }
+    recording_->SettingsRead();
     scale_->ShowMenu();
     console_->show();
     // Centre the viewer window on the console, where it opens when detached.

@@ -22,6 +22,7 @@ class LogBookView;
 class MosaicInitiator;
 class MosaicView;
 class QtAppControl;
+class RecordingControl;
 class QtBackgroundWork;
 class QtConsoleView;
 class QtDialogs;
@@ -107,6 +108,7 @@ private:
     std::unique_ptr<ColoursTab> colours_;
     std::unique_ptr<ScaleSetting> scale_;
     std::unique_ptr<QtPreviewPlayer> preview_;
+    std::unique_ptr<RecordingControl> recording_;
 };
 
 }  // namespace tesselux

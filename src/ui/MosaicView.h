@@ -27,6 +27,10 @@ public:
     void SetBackground(std::uint32_t colour) override;
     void SetPhotoLayer(const PhotoLayer& layer) override;
     cv::Mat Snapshot() const override;
+    // The mosaic at its own size and the photo layer over it, for a
+    // recording to compose off the interface thread.
+    const cv::Mat& Mosaic() const { return mosaic_; }
+    const PhotoLayer& Layer() const { return layer_; }
     MosaicPreparer PrepareAhead() const override;
     void ShowPreparedMosaic(const cv::Mat& mosaic, const cv::Mat& prepared) override;
 

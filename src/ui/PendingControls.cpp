@@ -13,9 +13,6 @@ namespace {
 constexpr char kPending[] = "pendingFeature";
 
 constexpr PendingControl kPendingControls[] = {
-    {"RecordBtn", "recording"},
-    {"ManualBtn", "recording"},
-    {"AutoBox", "recording"},
     {"TestCinemaBtn", "the cinema animation"},
     {"ForceCinemaBtn", "the cinema animation"},
     {"CamGroup", "the camera"},

@@ -289,6 +289,8 @@ int main(int argc, char** argv) {
     ShowPage(console, "PageControl3", "TabAdmin");
     ShowPage(console, "PageControl2", "TabPict");
     ok = Grab(console, help, QStringLiteral("console-photolist")) && ok;
+    ShowPage(console, "PageControl2", "TabRecord");
+    ok = Grab(console, help, QStringLiteral("console-recording")) && ok;
     ShowPage(console, "PageControl2", "TabLog");
     ShowPage(console, "PageControl3", "TabView");
     console.findChild<QAbstractButton*>("StartBtn")->click();

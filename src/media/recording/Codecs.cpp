@@ -1,0 +1,86 @@
+#include "media/recording/Codecs.h"
+
+#include <set>
+
+extern "C" {
+#include <libavcodec/avcodec.h>
+#include <libavformat/avformat.h>
+#include <libavutil/log.h>
+}
+
+namespace tesselux {
+
+namespace {
+
+std::string FourCc(unsigned tag) {
+    std::string code;
+    for (int shift = 0; shift < 32; shift += 8) {
+        const char c = static_cast<char>((tag >> shift) & 0xFF);
+        code += c == 0 ? ' ' : c;
+    }
+    return code;
+}
+
+// True when the encoder accepts a small picture with its first pixel format.
+bool Opens(const AVCodec& codec) {
+    AVCodecContext* context = avcodec_alloc_context3(&codec);
+    if (context == nullptr) {
+        return false;
+    }
+    context->width = 64;
+    context->height = 64;
+    context->time_base = AVRational{1, 24};
+    context->framerate = AVRational{24, 1};
+    context->pix_fmt = codec.pix_fmts != nullptr ? codec.pix_fmts[0] : AV_PIX_FMT_YUV420P;
+    context->thread_count = 1;
+    const bool opened = avcodec_open2(context, &codec, nullptr) == 0;
+    avcodec_free_context(&context);
+    return opened;
+}
+
+}  // namespace
+
+std::vector<CodecEntry> ListCodecs() {
+    std::vector<CodecEntry> list;
+    const AVOutputFormat* avi = av_guess_format("avi", nullptr, nullptr);
+    if (avi != nullptr) {
+        // Probing prints the refusals of unusable encoders; they are expected.
+        const int level = av_log_get_level();
+        av_log_set_level(AV_LOG_QUIET);
+        std::set<std::string> seen;
+        void* position = nullptr;
+        while (const AVCodec* codec = av_codec_iterate(&position)) {
+            // Hardware encoders need a device context of their own; AV1
+            // encoders are far too slow for a live picture, and one of them
+            // hangs when closed unused.
+            if (!av_codec_is_encoder(codec) || codec->type != AVMEDIA_TYPE_VIDEO ||
+                codec->id == AV_CODEC_ID_RAWVIDEO || codec->id == AV_CODEC_ID_AV1 ||
+                (codec->capabilities & (AV_CODEC_CAP_EXPERIMENTAL | AV_CODEC_CAP_HARDWARE)) != 0) {
+                continue;
+            }
+            const unsigned tag = av_codec_get_tag(avi->codec_tag, codec->id);
+            if (tag == 0 || avformat_query_codec(avi, codec->id, FF_COMPLIANCE_NORMAL) != 1) {
+                continue;
+            }
+            if (!seen.insert(codec->name).second || !Opens(*codec)) {
+                continue;
+            }
+            const std::string name = codec->long_name != nullptr ? codec->long_name : codec->name;
+            list.push_back({codec->name, FourCc(tag), name + " [" + codec->name + "]"});
+        }
+        av_log_set_level(level);
+    }
+    list.push_back({"rawvideo", "", kUncompressedName});
+    return list;
+}
+
+int DefaultCodecPosition(const std::vector<CodecEntry>& codecs) {
+    for (std::size_t i = 0; i < codecs.size(); ++i) {
+        if (codecs[i].encoder == "mjpeg") {
+            return static_cast<int>(i);
+        }
+    }
+    return codecs.empty() ? -1 : 0;
+}
+
+}  // namespace tesselux
