@@ -54,6 +54,9 @@ public:
 
     // Plays a due interlude; unset while no interlude player exists.
     std::function<bool()> showCommercial;
+    // Told when "Start Dynamics" starts (true) or stops (false) the show, so
+    // the cinema can start or cancel its schedule.
+    std::function<void(bool running)> dynamicsToggled;
 
     Phase CurrentPhase() const { return phase_; }
     PhotoList& photoList() { return *photoList_; }

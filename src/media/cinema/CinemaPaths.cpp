@@ -118,10 +118,14 @@ cv::Mat FitMaskToMosaic(const cv::Mat& mask, int W, int H) {
         return {};
     }
     cv::Mat bgr;
-    if (mask.channels() == 4) {
+    cv::Mat eight = mask;
+    if (mask.depth() == CV_16U) {
+        mask.convertTo(eight, CV_8U, 1.0 / 256.0);
+    }
+    if (eight.channels() == 4) {
         // Transparent parts are outside: lay the picture on white.
         std::vector<cv::Mat> planes;
-        cv::split(mask, planes);
+        cv::split(eight, planes);
         cv::Mat alpha;
         planes[3].convertTo(alpha, CV_32F, 1.0 / 255.0);
         cv::Mat colour;
@@ -132,10 +136,10 @@ cv::Mat FitMaskToMosaic(const cv::Mat& mask, int W, int H) {
         cv::Mat white(colour.size(), CV_32FC3, cv::Scalar::all(255.0));
         cv::Mat blended = colour.mul(alpha3) + white.mul(cv::Scalar::all(1.0) - alpha3);
         blended.convertTo(bgr, CV_8UC3);
-    } else if (mask.channels() == 1) {
-        cv::cvtColor(mask, bgr, cv::COLOR_GRAY2BGR);
+    } else if (eight.channels() == 1) {
+        cv::cvtColor(eight, bgr, cv::COLOR_GRAY2BGR);
     } else {
-        bgr = mask;
+        bgr = eight;
     }
     const int mw = bgr.cols;
     const int mh = bgr.rows;
