@@ -21,6 +21,7 @@
 #include "dynamics/MosaicDisplay.h"
 #include "dynamics/MosaicInitiator.h"
 #include "dynamics/PhotoIntake.h"
+#include "media/cinema/CinemaShow.h"
 #include "simulate/BoothSimulator.h"
 
 namespace tesselux {
@@ -38,6 +39,17 @@ public:
     void SetBackground(std::uint32_t) override {}
     void SetPhotoLayer(const PhotoLayer& layer) override { layer_ = layer; }
     cv::Mat Snapshot() const override { return mosaic_.clone(); }
+    cv::Mat ShownPicture() const override { return mosaic_; }
+    // As a full-HD projector would show the mosaic, so the cinema draws its
+    // frames at the size they would have at a show.
+    cv::Size ShownSize() const override {
+        if (mosaic_.empty()) {
+            return {};
+        }
+        const double scale = std::min(1920.0 / mosaic_.cols, 1080.0 / mosaic_.rows);
+        return {std::max(1, static_cast<int>(mosaic_.cols * scale)),
+                std::max(1, static_cast<int>(mosaic_.rows * scale))};
+    }
 
 private:
     cv::Mat mosaic_;
@@ -147,6 +159,12 @@ std::string ReportLines(const SimulationReport& r) {
                       r.passes, r.snapshots, r.newMosaics, r.boothBetweenBlocks);
         lines += text;
     }
+    if (r.cinema) {
+        std::snprintf(text, sizeof text,
+                      "cinema: runs %d frames %d drawing median %.1f ms worst %.1f ms\n",
+                      r.cinemaRuns, r.cinemaFrames, r.cinemaMedianMs, r.cinemaWorstMs);
+        lines += text;
+    }
     return lines;
 }
 
@@ -168,6 +186,7 @@ SimulationReport SimulateShow(const SimulationOptions& options,
     MemoryDisplay display;
     MosaicInitiator initiator(console, display);
     DynamicsController controller(console, initiator, display, work);
+    CinemaShow cinema(console, controller, initiator.mosaic(), display, work);
 
     if (!lifecycle.FormCreate()) {
         report.problem = "the workspace " + options.workspace + " cannot be used";
@@ -192,6 +211,12 @@ SimulationReport SimulateShow(const SimulationOptions& options,
     ControlValues& values = console.values();
     if (options.copyBooth >= 0) {
         values.SetFlag("SWCopyBooth", options.copyBooth == 1);
+    }
+    if (options.cinemaPerHour >= 0) {
+        values.SetFlag("SWVideo", options.cinemaPerHour > 0);
+        if (options.cinemaPerHour > 0) {
+            values.SetNumber("FreqBox", options.cinemaPerHour);
+        }
     }
     const std::string boothFolder = values.Text("BoothFolder");
     const std::string libraryFolder = values.Text("LibraryFolder");
@@ -282,6 +307,11 @@ SimulationReport SimulateShow(const SimulationOptions& options,
         timers.Advance(std::max<std::int64_t>(1, until - clock.NowMs()));
     }
     controller.StartPlacements();  // stop; what is under way finishes on its own
+    // A cinema run under way is played to its end, so every run counted has
+    // all its frames.
+    for (int tick = 0; tick < 1200 && cinema.Running(); ++tick) {
+        timers.Advance(50);
+    }
 
     report.peakMegabytes = std::max(peak, WorkingSetMegabytes());
     report.rounds = completedRounds + lastRound - 1;
@@ -304,6 +334,16 @@ SimulationReport SimulateShow(const SimulationOptions& options,
     report.boothBetweenBlocks = controller.animation().BoothPhotosBetweenBlocks();
     report.prefetchHits = controller.animation().Prefetch().Hits();
     report.prefetchMisses = controller.animation().Prefetch().Misses();
+    report.cinema = values.Flag("SWVideo");
+    const CinemaStats& cinemaStats = cinema.Stats();
+    report.cinemaRuns = cinemaStats.runs;
+    report.cinemaFrames = cinemaStats.frames;
+    if (!cinemaStats.drawMs.empty()) {
+        std::vector<double> times = cinemaStats.drawMs;
+        std::sort(times.begin(), times.end());
+        report.cinemaMedianMs = times[times.size() / 2];
+        report.cinemaWorstMs = times.back();
+    }
     return report;
 }
 

@@ -20,6 +20,8 @@ struct SimulationOptions {
     bool rejectedBlocked = false;
     // The copy folder lies inside the booth folder, and copying is on.
     bool copyInBooth = false;
+    // The cinema at this many runs an hour (0: off); -1 as the settings say.
+    int cinemaPerHour = -1;
 };
 
 // What it found.
@@ -47,6 +49,13 @@ struct SimulationReport {
     int snapshots = 0;
     int newMosaics = 0;
     int boothBetweenBlocks = 0;
+    // The cinema, when it was on: runs, frames shown, and the real drawing
+    // time per frame.
+    bool cinema = false;
+    int cinemaRuns = 0;
+    int cinemaFrames = 0;
+    double cinemaMedianMs = 0;
+    double cinemaWorstMs = 0;
     std::string problem;  // why the show could not run at all
 };
 

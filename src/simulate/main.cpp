@@ -11,7 +11,7 @@ namespace {
 constexpr const char* kUsage =
     "usage: tesselux-simulate --workspace DIR --photos DIR --hours H [--seed N] [--faults]\n"
     "                         [--copy-booth on|off]\n"
-    "                         [--rejected-blocked] [--copy-in-booth]\n"
+    "                         [--rejected-blocked] [--copy-in-booth] [--cinema N]\n"
     "\n"
     "Runs the whole show on a virtual clock, without a screen: initiates a mosaic\n"
     "from the workspace's settings, starts the dynamics, and drops every file of\n"
@@ -25,7 +25,8 @@ constexpr const char* kUsage =
     "picture into the booth folder; --copy-in-booth places the copy folder inside\n"
     "the booth folder and switches copying on. The booth closes two minutes before\n"
     "the end (a tenth of a short run). The workspace is changed as a real show\n"
-    "would change it: run it on a copy.\n"
+    "would change it: run it on a copy. --cinema N switches the cinema on at N runs\n"
+    "an hour (0 switches it off); without it the workspace's settings decide.\n"
     "\n"
     "Exit status: 0 when no photo was lost, 1 when one was, 2 on bad arguments.\n";
 
@@ -53,6 +54,13 @@ int main(int argc, char** argv) {
                 return Refuse("--copy-booth takes on or off");
             }
             options.copyBooth = value == "on" ? 1 : 0;
+        } else if (option == "--cinema" && hasValue) {
+            char* end = nullptr;
+            const long perHour = std::strtol(argv[++i], &end, 10);
+            if (end == nullptr || *end != '\0' || perHour < 0 || perHour > 60) {
+                return Refuse("--cinema takes a number of runs an hour from 0 to 60");
+            }
+            options.cinemaPerHour = static_cast<int>(perHour);
         } else if (option == "--rejected-blocked") {
             options.rejectedBlocked = true;
         } else if (option == "--copy-in-booth") {

@@ -1,5 +1,7 @@
 #include "ui/ConsoleApplication.h"
 
+#include "media/cinema/CinemaShow.h"
+
 #include <QCheckBox>
 #include <QColor>
 #include <QCoreApplication>
@@ -96,6 +98,9 @@ ConsoleApplication::ConsoleApplication(KnownFolders known, std::unique_ptr<UrlOp
     controller_ = std::make_unique<DynamicsController>(*core_, *initiator_, *mosaicView_, *work_);
     buildWork_ = std::make_unique<QtBackgroundWork>(1);
     initiator_->SetBuildWork(buildWork_.get());
+    cinemaWork_ = std::make_unique<QtBackgroundWork>(1);
+    cinema_ = std::make_unique<CinemaShow>(*core_, *controller_, initiator_->mosaic(), *mosaicView_,
+                                           *cinemaWork_);
     urls_ = urls ? std::move(urls) : std::make_unique<QtUrlOpener>();
     floatingPanel_ =
         std::make_unique<FloatingPanel>(*console_, console_->MosaicSettings(), core_->lifecycle());
@@ -261,9 +266,14 @@ void ConsoleApplication::ConnectActions() {
                                                           core.scale(), std::move(settings));
     };
     actions.onOpenProject = [&core] { core.projects().OpenProject(); };
-    actions.onButton = [&core, &initiator](const std::string& control) {
+    CinemaShow& cinema = *cinema_;
+    actions.onButton = [&core, &initiator, &cinema](const std::string& control) {
         SourceLists& lists = core.sourceLists();
-        if (control == "RefreshBtn") {
+        if (control == "TestCinemaBtn") {
+            cinema.TestCinema();
+        } else if (control == "ForceCinemaBtn") {
+            cinema.ForceCinemaNow();
+        } else if (control == "RefreshBtn") {
             initiator.RefreshGrayAnalysis();
         } else if (control == "SceneBtn") {
             core.projects().CreateScene();
@@ -280,7 +290,9 @@ void ConsoleApplication::ConnectActions() {
         core.sourceLists().MouseReleased(list);
     };
     actions.onListClick = [&core, &initiator](const std::string& list, int position) {
-        if (list == "MultiFrame") {
+        if (list == "MultiMask") {
+            core.sourceLists().SetCurrentMask(position);
+        } else if (list == "MultiFrame") {
             FrameChosen(core, position);
             if (core.values().Integer("MaskBox") == kCustomMaskIndex) {
                 initiator.CreateNewMask();

@@ -10,6 +10,7 @@
 
 namespace tesselux {
 
+class CinemaShow;
 class ColoursTab;
 class Console;
 class DynamicsController;
@@ -55,6 +56,7 @@ public:
     MosaicInitiator& initiator() { return *initiator_; }
     MosaicView& mosaicView() { return *mosaicView_; }
     DynamicsController& dynamics() { return *controller_; }
+    CinemaShow& cinema() { return *cinema_; }
     FloatingPanel& floatingPanel() { return *floatingPanel_; }
     ViewerWindow& viewerWindow() { return *viewerWindow_; }
     ColoursTab& colours() { return *colours_; }
@@ -86,6 +88,10 @@ private:
     // initiator and the controller: it is gone (its build finished, its
     // answer dropped) before they are.
     std::unique_ptr<QtBackgroundWork> buildWork_;
+    // The cinema draws its frames on a worker of its own, declared after the
+    // cinema so its last frame is finished (and dropped) before it goes.
+    std::unique_ptr<CinemaShow> cinema_;
+    std::unique_ptr<QtBackgroundWork> cinemaWork_;
     // Declared after the workers: folder listings stop reporting through
     // them before they go.
     std::unique_ptr<Lifecycle> lifecycle_;

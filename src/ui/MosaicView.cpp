@@ -238,9 +238,19 @@ void MosaicView::paintEvent(QPaintEvent* event) {
                          hint_);
     }
     if (layer_.visible && !layerImage_.isNull() && scale_ > 0 && layer_.alpha > 0) {
-        painter.setRenderHint(QPainter::SmoothPixmapTransform);
-        painter.setOpacity(std::clamp(layer_.alpha, 0.0, 1.0));
-        painter.drawImage(ToView(layer_.rect), layerImage_, LayerSource());
+        const QRectF where = ToView(layer_.rect);
+        const QSize whole(static_cast<int>(std::lround(where.width())),
+                          static_cast<int>(std::lround(where.height())));
+        if (layer_.opaque && layer_.alpha >= 1.0 && layer_.source.empty() &&
+            layerImage_.size() == whole) {
+            // A picture made at the size it is shown (the cinema's frames):
+            // a plain copy, no scaling.
+            painter.drawImage(where.topLeft().toPoint(), layerImage_);
+        } else {
+            painter.setRenderHint(QPainter::SmoothPixmapTransform);
+            painter.setOpacity(std::clamp(layer_.alpha, 0.0, 1.0));
+            painter.drawImage(where, layerImage_, LayerSource());
+        }
     }
 }
 
@@ -268,6 +278,23 @@ cv::Mat MosaicView::Snapshot() const {
         }
     }
     return shown;
+}
+
+cv::Mat MosaicView::ShownPicture() const {
+    // Without a photo over it the view shows the mosaic itself: shared, not
+    // copied, so taking it costs the interface thread nothing.
+    if (layer_.visible && !layerImage_.isNull() && layer_.alpha > 0) {
+        return Snapshot();
+    }
+    return mosaic_;
+}
+
+cv::Size MosaicView::ShownSize() const {
+    if (target_.isEmpty()) {
+        return {};
+    }
+    return {static_cast<int>(std::lround(target_.width())),
+            static_cast<int>(std::lround(target_.height()))};
 }
 
 }  // namespace tesselux

@@ -27,6 +27,8 @@ public:
     void SetBackground(std::uint32_t colour) override;
     void SetPhotoLayer(const PhotoLayer& layer) override;
     cv::Mat Snapshot() const override;
+    cv::Mat ShownPicture() const override;
+    cv::Size ShownSize() const override;
     MosaicPreparer PrepareAhead() const override;
     void ShowPreparedMosaic(const cv::Mat& mosaic, const cv::Mat& prepared) override;
 

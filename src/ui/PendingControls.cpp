@@ -16,8 +16,6 @@ constexpr PendingControl kPendingControls[] = {
     {"RecordBtn", "recording"},
     {"ManualBtn", "recording"},
     {"AutoBox", "recording"},
-    {"TestCinemaBtn", "the cinema animation"},
-    {"ForceCinemaBtn", "the cinema animation"},
     {"CamGroup", "the camera"},
 };
 
