@@ -220,8 +220,21 @@ void MosaicView::SetHint(const QString& hint) {
 void MosaicView::paintEvent(QPaintEvent* event) {
     QPainter painter(this);
     painter.setClipRegion(event->region());
-    painter.fillRect(rect(), background_);
-    if (!display_.isNull()) {
+    // A frame made at the view's size that covers the whole mosaic (the
+    // cinema's) hides it: the mosaic is not drawn underneath.
+    const bool covered = layer_.visible && layer_.opaque && layer_.alpha >= 1.0 &&
+                         layer_.source.empty() && !layerImage_.isNull() && scale_ > 0 &&
+                         layerImage_.size() == target_.size().toSize() &&
+                         layer_.rect.x <= 0 && layer_.rect.y <= 0 &&
+                         layer_.rect.br().x >= mosaic_.cols && layer_.rect.br().y >= mosaic_.rows;
+    if (covered) {
+        for (const QRect& margin : QRegion(rect()).subtracted(QRegion(target_.toAlignedRect()))) {
+            painter.fillRect(margin, background_);
+        }
+    } else {
+        painter.fillRect(rect(), background_);
+    }
+    if (!display_.isNull() && !covered) {
         painter.drawImage(target_.topLeft(), display_);
     } else if (mosaic_.empty() && !hint_.isEmpty()) {
         // Light or dark lettering, whichever stands out on the background.
