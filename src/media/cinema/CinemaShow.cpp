@@ -62,6 +62,9 @@ CinemaShow::~CinemaShow() {
 void CinemaShow::DynamicsToggled(bool running) {
     Console& c = console_;
     c.ports().view.SetEnabled("ForceCinemaBtn", running);
+    // "Test Animation" only plays while the show is stopped.
+    const bool mosaicExists = !mosaic_.Mosaic.empty() && mosaic_.PlacedTiles.size() > 1;
+    c.ports().view.SetEnabled("TestCinemaBtn", !running && mosaicExists && !Running());
     if (running) {
         if (c.values().Flag("SWVideo")) {
             ActivateCinema();
@@ -118,6 +121,7 @@ void CinemaShow::TestCinema() {
     testRun_ = true;
     // The show cannot start over a run: both would fly on the same layer.
     c.ports().view.SetEnabled("StartBtn", false);
+    c.ports().view.SetEnabled("TestCinemaBtn", false);
     PrepareCinema();
 }
 
@@ -308,6 +312,7 @@ void CinemaShow::Finish() {
     if (testRun_) {
         testRun_ = false;
         c.ports().view.SetEnabled("StartBtn", true);
+        c.ports().view.SetEnabled("TestCinemaBtn", true);
     }
     if (c.dynamics().DynamicsRunning) {
         cinemaStart_ = c.ports().clock.NowMs();

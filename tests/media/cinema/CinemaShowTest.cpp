@@ -139,16 +139,21 @@ TEST_F(CinemaShowTest, TestAnimationRunsOnlyWhileStoppedAndLocksTheStart) {
     cinema.TestCinema();
     ASSERT_TRUE(cinema.Running());
     EXPECT_FALSE(view.Get("StartBtn").enabled);
+    EXPECT_FALSE(view.Get("TestCinemaBtn").enabled);
     cinema.TestCinema();  // refused while a run goes on
     RunUntil([&] { return !cinema.Running(); });
     EXPECT_EQ(cinema.Stats().runs, 1);
     EXPECT_TRUE(view.Get("StartBtn").enabled);
+    EXPECT_TRUE(view.Get("TestCinemaBtn").enabled);
     EXPECT_FALSE(timers.IsEnabled("SleepTimer"));
     EXPECT_FALSE(timers.IsEnabled("CinemaTimer"));
 
     StartStop();
+    EXPECT_FALSE(view.Get("TestCinemaBtn").enabled);
     cinema.TestCinema();
     EXPECT_FALSE(cinema.Running()) << "ignored while the dynamics runs";
+    StartStop();
+    EXPECT_TRUE(view.Get("TestCinemaBtn").enabled);
 }
 
 TEST_F(CinemaShowTest, TheSwitchOffLeavesTheScheduleAloneAndARandomEffectIsAPath) {
