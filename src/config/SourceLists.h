@@ -134,6 +134,8 @@ public:
     int CurrentFrame() const { return currentFrame_; }
     void SetCurrentFrame(int position) { currentFrame_ = position; }
     int CurrentMask() const { return currentMask_; }
+    // The operator picked a mask of the list ("Use selected mask").
+    void SetCurrentMask(int position) { currentMask_ = position; }
     int SourceCount() const { return static_cast<int>(sourceFiles_.size()); }
     // Path of the current source picture; empty when there is none.
     std::string CurrentSourcePath() const;

@@ -221,6 +221,9 @@ void DynamicsController::StartPlacements(bool fromStartBtn) {
                 c.values().SetNumber("RebuildBox", 0);
             }
             SetStatusMode(running ? 133 : 111);
+            if (dynamicsToggled) {
+                dynamicsToggled(running);
+            }
         } catch (const std::exception&) {
             // What changed stays changed; the cycle goes on from there.
         }
@@ -505,6 +508,11 @@ void DynamicsController::CinemaFinished() {
         c.dynamics().PhaseStart = c.ports().clock.NowMs();
         phase_ = Phase::Rest;
         c.ports().timers.Start("SleepTimer");
+    } else if (phase_ == Phase::Rest) {
+        // Stopped during the run, which had taken the rest: the cycle is
+        // at rest for good until the next start.
+        phase_ = Phase::Idle;
+        SetStatusMode(119);
     }
 }
 

@@ -63,6 +63,9 @@ public:
     std::function<bool()> showCommercial;
     // A reset ends a running interlude without handing back.
     std::function<void()> stopInterlude;
+    // Told when "Start Dynamics" starts (true) or stops (false) the show, so
+    // the cinema can start or cancel its schedule.
+    std::function<void(bool running)> dynamicsToggled;
 
     Phase CurrentPhase() const { return phase_; }
     PhotoList& photoList() { return *photoList_; }

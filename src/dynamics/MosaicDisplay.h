@@ -42,6 +42,14 @@ public:
     // What the view shows now, at the mosaic's own size, as a 24-bit bitmap.
     virtual cv::Mat Snapshot() const = 0;
 
+    // The picture the view shows, at the mosaic's own size, sharing the
+    // view's pixels where it can (read only: the view may paint into them
+    // later). The cinema takes it once per run.
+    virtual cv::Mat ShownPicture() const { return Snapshot(); }
+    // The size the mosaic is shown at on screen; empty when unknown (a
+    // display without a screen), where the mosaic's own size serves.
+    virtual cv::Size ShownSize() const { return {}; }
+
     // Makes ahead, on any thread, what the view needs to show a mosaic (its
     // display-sized copy), so a mosaic built on a worker is swapped in without
     // a pause. Asked on the interface thread; unset when nothing is gained.

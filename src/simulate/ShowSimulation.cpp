@@ -25,6 +25,8 @@
 #include "media/commercials/InterludeDisplay.h"
 #include "media/recording/Conversion.h"
 #include "media/recording/RecordingControl.h"
+#include "media/CinemaRecording.h"
+#include "media/cinema/CinemaShow.h"
 #include "simulate/BoothSimulator.h"
 
 namespace tesselux {
@@ -44,6 +46,17 @@ public:
     cv::Mat Snapshot() const override { return mosaic_.clone(); }
     const cv::Mat& Mosaic() const { return mosaic_; }
     const PhotoLayer& Layer() const { return layer_; }
+    cv::Mat ShownPicture() const override { return mosaic_; }
+    // As a full-HD projector would show the mosaic, so the cinema draws its
+    // frames at the size they would have at a show.
+    cv::Size ShownSize() const override {
+        if (mosaic_.empty()) {
+            return {};
+        }
+        const double scale = std::min(1920.0 / mosaic_.cols, 1080.0 / mosaic_.rows);
+        return {std::max(1, static_cast<int>(mosaic_.cols * scale)),
+                std::max(1, static_cast<int>(mosaic_.rows * scale))};
+    }
 
 private:
     cv::Mat mosaic_;
@@ -173,6 +186,12 @@ std::string ReportLines(const SimulationReport& r) {
                       r.droppedFrames);
         lines += text;
     }
+    if (r.cinema) {
+        std::snprintf(text, sizeof text,
+                      "cinema: runs %d frames %d drawing median %.1f ms worst %.1f ms\n",
+                      r.cinemaRuns, r.cinemaFrames, r.cinemaMedianMs, r.cinemaWorstMs);
+        lines += text;
+    }
     return lines;
 }
 
@@ -199,6 +218,7 @@ SimulationReport SimulateShow(const SimulationOptions& options,
     Commercials commercials(console, controller, display, interludeView, work,
                             DefaultVideoPlayerFactory(clock));
     commercials.Attach();
+    CinemaShow cinema(console, controller, initiator.mosaic(), display, work);
 
     if (!lifecycle.FormCreate()) {
         report.problem = "the workspace " + options.workspace + " cannot be used";
@@ -223,6 +243,12 @@ SimulationReport SimulateShow(const SimulationOptions& options,
     ControlValues& values = console.values();
     if (options.copyBooth >= 0) {
         values.SetFlag("SWCopyBooth", options.copyBooth == 1);
+    }
+    if (options.cinemaPerHour >= 0) {
+        values.SetFlag("SWVideo", options.cinemaPerHour > 0);
+        if (options.cinemaPerHour > 0) {
+            values.SetNumber("FreqBox", options.cinemaPerHour);
+        }
     }
     const std::string boothFolder = values.Text("BoothFolder");
     const std::string libraryFolder = values.Text("LibraryFolder");
@@ -290,6 +316,7 @@ SimulationReport SimulateShow(const SimulationOptions& options,
         mosaic = display.Mosaic();
         layer = display.Layer();
     });
+    ConnectCinemaToRecording(cinema, recording);
     if (!options.record.empty()) {
         recording.ListCodecs();
         recording.SettingsRead();
@@ -340,6 +367,11 @@ SimulationReport SimulateShow(const SimulationOptions& options,
         timers.Advance(std::max<std::int64_t>(1, until - clock.NowMs()));
     }
     controller.StartPlacements();  // stop; what is under way finishes on its own
+    // A cinema run under way is played to its end, so every run counted has
+    // all its frames.
+    for (int tick = 0; tick < 1200 && cinema.Running(); ++tick) {
+        timers.Advance(50);
+    }
     if (recording.RecordingActive()) {
         recording.StopRecording();
         report.recorded = true;
@@ -377,6 +409,16 @@ SimulationReport SimulateShow(const SimulationOptions& options,
     report.interludeStills = commercials.counts().stills;
     report.interludeVideos = commercials.counts().videos;
     report.interludesSkipped = commercials.counts().skipped;
+    report.cinema = values.Flag("SWVideo");
+    const CinemaStats& cinemaStats = cinema.Stats();
+    report.cinemaRuns = cinemaStats.runs;
+    report.cinemaFrames = cinemaStats.frames;
+    if (!cinemaStats.drawMs.empty()) {
+        std::vector<double> times = cinemaStats.drawMs;
+        std::sort(times.begin(), times.end());
+        report.cinemaMedianMs = times[times.size() / 2];
+        report.cinemaWorstMs = times.back();
+    }
     return report;
 }
 

@@ -24,6 +24,8 @@ struct SimulationOptions {
     // `convert` then converts it as the console's auto-convert does.
     std::string record;
     bool convert = false;
+    // The cinema at this many runs an hour (0: off); -1 as the settings say.
+    int cinemaPerHour = -1;
 };
 
 // What it found.
@@ -64,6 +66,13 @@ struct SimulationReport {
     std::string recordingProblem;
     bool converted = false;
     std::string conversion;  // the MP4, or why the conversion failed
+    // The cinema, when it was on: runs, frames shown, and the real drawing
+    // time per frame.
+    bool cinema = false;
+    int cinemaRuns = 0;
+    int cinemaFrames = 0;
+    double cinemaMedianMs = 0;
+    double cinemaWorstMs = 0;
     std::string problem;  // why the show could not run at all
 };
 

@@ -13,6 +13,7 @@ constexpr const char* kUsage =
     "                         [--copy-booth on|off]\n"
     "                         [--rejected-blocked] [--copy-in-booth]\n"
     "                         [--record FILE [--convert]]\n"
+    "                         [--rejected-blocked] [--copy-in-booth] [--cinema N]\n"
     "\n"
     "Runs the whole show on a virtual clock, without a screen: initiates a mosaic\n"
     "from the workspace's settings, starts the dynamics, and drops every file of\n"
@@ -30,6 +31,9 @@ constexpr const char* kUsage =
     "--convert then converts it to an MP4 beside it with ffmpeg, as the console's\n"
     "auto-convert does. The workspace is changed as a real show\n"
     "would change it: run it on a copy.\n"
+    "the end (a tenth of a short run). The workspace is changed as a real show\n"
+    "would change it: run it on a copy. --cinema N switches the cinema on at N runs\n"
+    "an hour (0 switches it off); without it the workspace's settings decide.\n"
     "\n"
     "Exit status: 0 when no photo was lost, 1 when one was, 2 on bad arguments.\n";
 
@@ -57,6 +61,13 @@ int main(int argc, char** argv) {
                 return Refuse("--copy-booth takes on or off");
             }
             options.copyBooth = value == "on" ? 1 : 0;
+        } else if (option == "--cinema" && hasValue) {
+            char* end = nullptr;
+            const long perHour = std::strtol(argv[++i], &end, 10);
+            if (end == nullptr || *end != '\0' || perHour < 0 || perHour > 60) {
+                return Refuse("--cinema takes a number of runs an hour from 0 to 60");
+            }
+            options.cinemaPerHour = static_cast<int>(perHour);
         } else if (option == "--rejected-blocked") {
             options.rejectedBlocked = true;
         } else if (option == "--copy-in-booth") {

@@ -94,13 +94,13 @@ cv::Mat Frame(int size, const cv::Scalar& colour, int border, bool rounded) {
     return frame;
 }
 
-// Black and white masks for the cinema animation.
+// The cinema's masks: the tiles gather in the dark shape on white.
 cv::Mat Mask(int kind) {
-    cv::Mat mask(480, 640, CV_8UC3, cv::Scalar(0, 0, 0));
+    cv::Mat mask(480, 640, CV_8UC3, cv::Scalar(255, 255, 255));
     const cv::Point centre(320, 240);
-    const cv::Scalar white(255, 255, 255);
+    const cv::Scalar dark(40, 40, 40);
     if (kind == 0) {
-        cv::circle(mask, centre, 200, white, cv::FILLED, cv::LINE_AA);
+        cv::circle(mask, centre, 200, dark, cv::FILLED, cv::LINE_AA);
     } else if (kind == 1) {
         std::vector<cv::Point> star;
         for (int i = 0; i < 10; ++i) {
@@ -109,10 +109,10 @@ cv::Mat Mask(int kind) {
             star.emplace_back(centre.x + static_cast<int>(radius * std::cos(angle)),
                               centre.y + static_cast<int>(radius * std::sin(angle)));
         }
-        cv::fillPoly(mask, std::vector<std::vector<cv::Point>>{star}, white, cv::LINE_AA);
+        cv::fillPoly(mask, std::vector<std::vector<cv::Point>>{star}, dark, cv::LINE_AA);
     } else {
         for (int x = 40; x < 640; x += 120) {
-            cv::rectangle(mask, cv::Rect(x, 40, 60, 400), white, cv::FILLED);
+            cv::rectangle(mask, cv::Rect(x, 40, 60, 400), dark, cv::FILLED);
         }
     }
     return mask;

@@ -1,5 +1,7 @@
 #include "ui/ConsoleApplication.h"
 
+#include "media/cinema/CinemaShow.h"
+
 #include <QCheckBox>
 #include <QColor>
 #include <QCoreApplication>
@@ -23,6 +25,7 @@
 #include "engine/GrayEngine.h"
 #include "media/BoothColours.h"
 #include "media/commercials/Commercials.h"
+#include "media/CinemaRecording.h"
 #include "media/recording/RecordingControl.h"
 #include "ui/AboutWindow.h"
 #include "ui/ColoursTab.h"
@@ -109,6 +112,9 @@ ConsoleApplication::ConsoleApplication(KnownFolders known, std::unique_ptr<UrlOp
     commercials_ = std::make_unique<Commercials>(*core_, *controller_, *mosaicView_, *comViewer_,
                                                  *work_, DefaultVideoPlayerFactory(clock_));
     commercials_->Attach();
+    cinemaWork_ = std::make_unique<QtBackgroundWork>(1);
+    cinema_ = std::make_unique<CinemaShow>(*core_, *controller_, initiator_->mosaic(), *mosaicView_,
+                                           *cinemaWork_);
     urls_ = urls ? std::move(urls) : std::make_unique<QtUrlOpener>();
     floatingPanel_ =
         std::make_unique<FloatingPanel>(*console_, console_->MosaicSettings(), core_->lifecycle());
@@ -122,6 +128,7 @@ ConsoleApplication::ConsoleApplication(KnownFolders known, std::unique_ptr<UrlOp
         });
     // Before the settings are read, which select the stored codec.
     recording_->ListCodecs();
+    ConnectCinemaToRecording(*cinema_, *recording_);
     ConnectMosaicHandlers();
     ConnectViewerWindow();
     // The colour sample shows the viewer's background colour and opens the
@@ -311,10 +318,15 @@ void ConsoleApplication::ConnectActions() {
                                                           core.scale(), std::move(settings));
     };
     actions.onOpenProject = [&core] { core.projects().OpenProject(); };
-    actions.onButton = [&core, &initiator, &recording](const std::string& control) {
+    CinemaShow& cinema = *cinema_;
+    actions.onButton = [&core, &initiator, &recording, &cinema](const std::string& control) {
         SourceLists& lists = core.sourceLists();
         if (control == "ManualBtn") {
             recording.ManualConvert();
+        } else if (control == "TestCinemaBtn") {
+            cinema.TestCinema();
+        } else if (control == "ForceCinemaBtn") {
+            cinema.ForceCinemaNow();
         } else if (control == "RefreshBtn") {
             initiator.RefreshGrayAnalysis();
         } else if (control == "SceneBtn") {
@@ -332,7 +344,9 @@ void ConsoleApplication::ConnectActions() {
         core.sourceLists().MouseReleased(list);
     };
     actions.onListClick = [&core, &initiator](const std::string& list, int position) {
-        if (list == "MultiFrame") {
+        if (list == "MultiMask") {
+            core.sourceLists().SetCurrentMask(position);
+        } else if (list == "MultiFrame") {
             FrameChosen(core, position);
             if (core.values().Integer("MaskBox") == kCustomMaskIndex) {
                 initiator.CreateNewMask();

@@ -10,6 +10,7 @@
 
 namespace tesselux {
 
+class CinemaShow;
 class ColoursTab;
 class Console;
 class Commercials;
@@ -59,6 +60,7 @@ public:
     MosaicInitiator& initiator() { return *initiator_; }
     MosaicView& mosaicView() { return *mosaicView_; }
     DynamicsController& dynamics() { return *controller_; }
+    CinemaShow& cinema() { return *cinema_; }
     FloatingPanel& floatingPanel() { return *floatingPanel_; }
     ViewerWindow& viewerWindow() { return *viewerWindow_; }
     ColoursTab& colours() { return *colours_; }
@@ -96,6 +98,10 @@ private:
     // The interludes: gone before the workers and the controller they use.
     ComViewer* comViewer_ = nullptr;  // owned by the mosaic view
     std::unique_ptr<Commercials> commercials_;
+    // The cinema draws its frames on a worker of its own, declared after the
+    // cinema so its last frame is finished (and dropped) before it goes.
+    std::unique_ptr<CinemaShow> cinema_;
+    std::unique_ptr<QtBackgroundWork> cinemaWork_;
     // Declared after the workers: folder listings stop reporting through
     // them before they go.
     std::unique_ptr<Lifecycle> lifecycle_;

@@ -220,8 +220,21 @@ void MosaicView::SetHint(const QString& hint) {
 void MosaicView::paintEvent(QPaintEvent* event) {
     QPainter painter(this);
     painter.setClipRegion(event->region());
-    painter.fillRect(rect(), background_);
-    if (!display_.isNull()) {
+    // A frame made at the view's size that covers the whole mosaic (the
+    // cinema's) hides it: the mosaic is not drawn underneath.
+    const bool covered = layer_.visible && layer_.opaque && layer_.alpha >= 1.0 &&
+                         layer_.source.empty() && !layerImage_.isNull() && scale_ > 0 &&
+                         layerImage_.size() == target_.size().toSize() &&
+                         layer_.rect.x <= 0 && layer_.rect.y <= 0 &&
+                         layer_.rect.br().x >= mosaic_.cols && layer_.rect.br().y >= mosaic_.rows;
+    if (covered) {
+        for (const QRect& margin : QRegion(rect()).subtracted(QRegion(target_.toAlignedRect()))) {
+            painter.fillRect(margin, background_);
+        }
+    } else {
+        painter.fillRect(rect(), background_);
+    }
+    if (!display_.isNull() && !covered) {
         painter.drawImage(target_.topLeft(), display_);
     } else if (mosaic_.empty() && !hint_.isEmpty()) {
         // Light or dark lettering, whichever stands out on the background.
@@ -238,9 +251,19 @@ void MosaicView::paintEvent(QPaintEvent* event) {
                          hint_);
     }
     if (layer_.visible && !layerImage_.isNull() && scale_ > 0 && layer_.alpha > 0) {
-        painter.setRenderHint(QPainter::SmoothPixmapTransform);
-        painter.setOpacity(std::clamp(layer_.alpha, 0.0, 1.0));
-        painter.drawImage(ToView(layer_.rect), layerImage_, LayerSource());
+        const QRectF where = ToView(layer_.rect);
+        const QSize whole(static_cast<int>(std::lround(where.width())),
+                          static_cast<int>(std::lround(where.height())));
+        if (layer_.opaque && layer_.alpha >= 1.0 && layer_.source.empty() &&
+            layerImage_.size() == whole) {
+            // A picture made at the size it is shown (the cinema's frames):
+            // a plain copy, no scaling.
+            painter.drawImage(where.topLeft().toPoint(), layerImage_);
+        } else {
+            painter.setRenderHint(QPainter::SmoothPixmapTransform);
+            painter.setOpacity(std::clamp(layer_.alpha, 0.0, 1.0));
+            painter.drawImage(where, layerImage_, LayerSource());
+        }
     }
 }
 
@@ -268,6 +291,23 @@ cv::Mat MosaicView::Snapshot() const {
         }
     }
     return shown;
+}
+
+cv::Mat MosaicView::ShownPicture() const {
+    // Without a photo over it the view shows the mosaic itself: shared, not
+    // copied, so taking it costs the interface thread nothing.
+    if (layer_.visible && !layerImage_.isNull() && layer_.alpha > 0) {
+        return Snapshot();
+    }
+    return mosaic_;
+}
+
+cv::Size MosaicView::ShownSize() const {
+    if (target_.isEmpty()) {
+        return {};
+    }
+    return {static_cast<int>(std::lround(target_.width())),
+            static_cast<int>(std::lround(target_.height()))};
 }
 
 }  // namespace tesselux

@@ -31,6 +31,8 @@ public:
     // recording to compose off the interface thread.
     const cv::Mat& Mosaic() const { return mosaic_; }
     const PhotoLayer& Layer() const { return layer_; }
+    cv::Mat ShownPicture() const override;
+    cv::Size ShownSize() const override;
     MosaicPreparer PrepareAhead() const override;
     void ShowPreparedMosaic(const cv::Mat& mosaic, const cv::Mat& prepared) override;
 

@@ -13,8 +13,6 @@ namespace {
 constexpr char kPending[] = "pendingFeature";
 
 constexpr PendingControl kPendingControls[] = {
-    {"TestCinemaBtn", "the cinema animation"},
-    {"ForceCinemaBtn", "the cinema animation"},
     {"CamGroup", "the camera"},
 };
 

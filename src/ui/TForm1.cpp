@@ -242,11 +242,15 @@ void TForm1::ConnectButtons() {
 }
 
 void TForm1::ConnectSourceLists() {
-    // The frames list only reports which frame the operator picked.
-    if (auto* frames = findChild<QListWidget*>(QStringLiteral("MultiFrame"))) {
-        connect(frames, &QListWidget::itemClicked, this, [this, frames](QListWidgetItem* item) {
-            Call(actions_.onListClick, std::string("MultiFrame"), frames->row(item));
-        });
+    // The frames and masks lists only report which entry the operator picked.
+    for (const char* name : {"MultiFrame", "MultiMask"}) {
+        if (auto* pictures = findChild<QListWidget*>(QLatin1String(name))) {
+            const std::string control = name;
+            connect(pictures, &QListWidget::itemClicked, this,
+                    [this, pictures, control](QListWidgetItem* item) {
+                        Call(actions_.onListClick, control, pictures->row(item));
+                    });
+        }
     }
     for (const char* name : {"MultiSource", "MultiVideo", "SourceBox", "VideoBox"}) {
         auto* list = findChild<TickListWidget*>(QLatin1String(name));
