@@ -120,6 +120,9 @@ const std::vector<ControlDefinition>& ConsoleControlTable() {
         // The console's scale in percent, taken at the next start; 0: the
         // desktop's own.
         {"ConsoleScale", K::Integer, 0, 200, 0},
+        // Who to call about this installation, shown by Tools > "Contact
+        // information"; empty until the operator enters it.
+        {"ContactInfo", K::Text, 0, 0, 0},
     };
     return table;
 }

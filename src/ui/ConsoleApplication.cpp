@@ -1,5 +1,7 @@
 #include "ui/ConsoleApplication.h"
 
+#include <filesystem>
+
 #include <QCheckBox>
 #include <QColor>
 #include <QCoreApplication>
@@ -40,6 +42,7 @@
 #include "ui/QtViewerHost.h"
 #include "ui/TForm1.h"
 #include "ui/TForm2.h"
+#include "ui/Tooltips.h"
 #include "ui/WebUpdateWindow.h"
 #include "update/WebUpdate.h"
 
@@ -69,6 +72,8 @@ private:
 // Interface texts of the console's own messages.
 constexpr int kFirstMosaicHintKey = 338;
 constexpr int kMosaicSavedKey = 339;
+constexpr int kOneScreenKey = 353;
+constexpr int kContactMissingKey = 383;
 constexpr int kProjectSavedKey = 340;
 // The frame kind that takes its picture from the frames list.
 constexpr int kCustomMaskIndex = 8;
@@ -167,12 +172,15 @@ void ConsoleApplication::ConnectMosaicHandlers() {
         viewerWindow_->LanguageApplied();
         colours_->corrections().ApplyFilters();
         scale_->ShowMenu();
+        ApplyWidgetTexts(*console_, core_->texts());
+        viewerHost_->SetOneScreenText(QString::fromStdString(core_->texts().Text(kOneScreenKey)));
     };
 }
 
 void ConsoleApplication::ConnectViewerWindow() {
     // Owned by the console window.
     auto* host = new QtViewerHost(*console_, *viewer_, *mosaicView_);
+    viewerHost_ = host;
     viewerWindow_ = std::make_unique<ViewerWindow>(*core_, *host);
     viewer_->leaveFullScreen = [this] { viewerWindow_->LeaveFullScreen(); };
     viewer_->toggleFullScreen = [this] { viewerWindow_->ToggleFullScreen(); };
@@ -197,7 +205,8 @@ void ConsoleApplication::ConnectViewerWindow() {
 void ConsoleApplication::ReportSaved(int key, const std::string& path) {
     const std::string line = core_->texts().Text(key) + ": " + path;
     core_->log().LogEvent(line);
-    core_->ports().view.SetStatusText(1, line);
+    core_->ports().view.SetStatusText(
+        1, core_->texts().Text(key) + ": " + std::filesystem::path(path).filename().string());
 }
 
 ConsoleApplication::~ConsoleApplication() {
@@ -219,9 +228,13 @@ void ConsoleApplication::ConnectActions() {
     MosaicView& mosaic = *mosaicView_;
     actions.onSaveMosaic = [this, &core, &mosaic] {
         const std::string path =
-            SaveInitialMosaicFile(core.ports().dialogs, mosaic, core.folders().PicturesFolder);
+            SaveInitialMosaicFile(core.ports().dialogs, mosaic, core.folders().PicturesFolder,
+                                  core.texts(), core.ports().clock.NowMs());
         if (!path.empty()) {
             ReportSaved(kMosaicSavedKey, path);
+            // The status panel has room for the name only; the whole place
+            // is said once where nothing cuts it.
+            core.ports().dialogs.Information(core.texts().Text(kMosaicSavedKey) + ":\n" + path);
         }
     };
     actions.onExportImageList = [&core] { core.records().ExportImageList(); };
@@ -245,7 +258,11 @@ void ConsoleApplication::ConnectActions() {
         AboutWindow::ShowAbout(console_.get(), core.texts().Text(1), VersionText(TESSELUX_VERSION),
                                core.scale());
     };
-    actions.onContactInformation = actions.onAbout;
+    actions.onContactInformation = [&core] {
+        const std::string contact = core.values().Text("ContactInfo");
+        core.ports().dialogs.Information(contact.empty() ? core.texts().Text(kContactMissingKey)
+                                                         : contact);
+    };
     actions.onWebUpdate = [this, &core] {
         if (webUpdateWindow_) {
             webUpdateWindow_->raise();

@@ -33,7 +33,7 @@ InformationWindow::InformationWindow(QWidget& console, double scale)
                             Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
       console_(console) {
     setObjectName("InformationWindow");
-    setWindowTitle("Information");
+    // Titled by the group it explains whenever it is shown.
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     browser_ = new QTextBrowser(this);
@@ -66,6 +66,9 @@ void InformationWindow::ShowFor(const QGroupBox& group, const std::string& capti
     const int height =
         information::Height(LineCount(text, width), information::HasList(text), fontHeight, scale);
     setFixedSize(width, height);
+    // The console's font and size, as the height above was measured in.
+    browser_->setFont(console_.font());
+    browser_->document()->setDefaultFont(console_.font());
     browser_->setHtml(QString::fromStdString(information::Page(text)));
 
     const QPoint corner = group.mapToGlobal(QPoint(0, 0));

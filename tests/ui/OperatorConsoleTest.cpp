@@ -9,6 +9,7 @@
 #include <QDialog>
 #include <QFile>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QImage>
 #include <QInputDialog>
 #include <QLabel>
@@ -356,14 +357,25 @@ private slots:
         QVERIFY(program);
         FindControl<QAbstractButton>(*program, "InitBtn").click();
         const QString target = Path("gala.jpg");
-        WhenShown<QFileDialog>([target](QFileDialog& dialog) {
+        QString offered;
+        WhenShown<QFileDialog>([target, &offered](QFileDialog& dialog) {
+            offered = dialog.selectedFiles().value(0);
             dialog.selectFile(target);
             static_cast<QDialog&>(dialog).accept();
         });
+        // The whole place is said in a message box, which nothing cuts off.
+        QString said;
+        WhenShown<QMessageBox>([&said](QMessageBox& box) {
+            said = box.text();
+            box.accept();
+        });
         program->console().findChild<QAction*>("Savemosaic1")->trigger();
+        QVERIFY2(QFileInfo(offered).fileName().startsWith("Mosaic_") && offered.endsWith(".jpg"),
+                 qPrintable(offered));
         const std::string line = "Mosaic saved as: " + target.toStdString();
         QVERIFY(program->core().log().Lines().back().ends_with(line));
-        QCOMPARE(StatusText(*program, 1), QString::fromStdString(line));
+        QCOMPARE(StatusText(*program, 1), QStringLiteral("Mosaic saved as: gala.jpg"));
+        QTRY_VERIFY(said.contains(target));
 
         WhenShown<QInputDialog>([](QInputDialog& dialog) {
             dialog.setTextValue("Gala");
