@@ -5,16 +5,20 @@
 #include <QCheckBox>
 #include <QColor>
 #include <QCoreApplication>
+#include <QDialog>
 #include <QEvent>
 #include <QLabel>
 #include <QPixmap>
 #include <QPlainTextEdit>
 #include <QScreen>
+#include <QTableWidget>
 #include <QTimer>
 
+#include "config/Records.h"
 #include "dynamics/BackgroundColour.h"
 #include "dynamics/Console.h"
 #include "dynamics/DynamicsController.h"
+#include "dynamics/FlyAnimation.h"
 #include "dynamics/FrameChoice.h"
 #include "dynamics/HelpPages.h"
 #include "dynamics/Lifecycle.h"
@@ -73,6 +77,7 @@ private:
 constexpr int kFirstMosaicHintKey = 338;
 constexpr int kMosaicSavedKey = 339;
 constexpr int kOneScreenKey = 353;
+constexpr int kMosaicSettingsKey = 73;
 constexpr int kContactMissingKey = 383;
 constexpr int kProjectSavedKey = 340;
 // The frame kind that takes its picture from the frames list.
@@ -173,6 +178,20 @@ void ConsoleApplication::ConnectMosaicHandlers() {
         colours_->corrections().ApplyFilters();
         scale_->ShowMenu();
         ApplyWidgetTexts(*console_, core_->texts());
+        controller_->animation().ShowCountAgain();
+        // The photo list's headers and the mosaic settings window's title
+        // are set once by the core; they follow the language here.
+        SetStringGrids(core_->photoGrid(), core_->texts(), core_->scale());
+        if (auto* table = console_->findChild<QTableWidget*>(QStringLiteral("StringGrid"))) {
+            for (int column = 0; column < table->columnCount(); ++column) {
+                table->setHorizontalHeaderItem(
+                    column, new QTableWidgetItem(QString::fromStdString(
+                                core_->photoGrid().Cell(column, 0))));
+            }
+        }
+        if (QDialog* window = floatingPanel_->Window()) {
+            window->setWindowTitle(QString::fromStdString(core_->texts().Text(kMosaicSettingsKey)));
+        }
         viewerHost_->SetOneScreenText(QString::fromStdString(core_->texts().Text(kOneScreenKey)));
     };
 }

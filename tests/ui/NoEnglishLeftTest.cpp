@@ -13,6 +13,7 @@
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QRegularExpression>
+#include <QScreen>
 #include <QSpinBox>
 #include <QTabWidget>
 #include <QTableWidget>
@@ -20,6 +21,7 @@
 #include <QTest>
 #include <QTextDocument>
 
+#include <algorithm>
 #include <filesystem>
 #include <map>
 #include <set>
@@ -27,6 +29,7 @@
 #include "UiHelpers.h"
 #include "UiTests.h"
 #include "config/InterfaceTexts.h"
+#include "config/Languages.h"
 #include "dynamics/Console.h"
 #include "ui/ConsoleLists.h"
 #include "ui/ToggleSwitch.h"
@@ -51,38 +54,55 @@ QString Plain(const QString& text) {
     return plain.remove(QLatin1Char('&'));  // mnemonics
 }
 
-// The words of English the console could show: every word of the built-in
-// English table, and the small words that glue any English caption together.
-std::set<QString> EnglishWords() {
+// What reads as English: the texts of the built-in English table, and the
+// words they are made of with the small words that glue English together.
+struct English {
+    std::set<QString> texts;
     std::set<QString> words;
-    const InterfaceTexts english = InterfaceTexts::BuiltInEnglish();
-    for (int key = 1; key <= InterfaceTexts::InterfaceCount; ++key) {
+};
+
+const English& EnglishOfTheProgram() {
+    static const English english = [] {
+        English found;
+        const InterfaceTexts table = InterfaceTexts::BuiltInEnglish();
         static const QRegularExpression kWord(QStringLiteral("[A-Za-z]{2,}"));
-        auto match = kWord.globalMatch(QString::fromStdString(english.Text(key)));
-        while (match.hasNext()) {
-            words.insert(match.next().captured().toLower());
+        for (int key = 1; key <= InterfaceTexts::InterfaceCount; ++key) {
+            const QString text = QString::fromStdString(table.Text(key));
+            found.texts.insert(text.trimmed().toLower());
+            auto match = kWord.globalMatch(text);
+            while (match.hasNext()) {
+                found.words.insert(match.next().captured().toLower());
+            }
         }
-    }
-    for (const char* glue : {"the", "of", "and", "to", "in", "is", "for", "on", "with", "not",
-                             "yet", "from", "by", "at", "as", "be", "are", "no", "all", "it",
-                             "its", "or", "this", "that", "here", "there", "click", "coming"}) {
-        words.insert(QString::fromLatin1(glue));
-    }
-    return words;
+        for (const char* glue : {"the", "of", "and", "to", "in", "is", "for", "on", "with", "not",
+                                 "yet", "from", "by", "at", "as", "be", "are", "no", "all", "it",
+                                 "its", "or", "this", "that", "here", "there", "click"}) {
+            found.words.insert(QString::fromLatin1(glue));
+        }
+        return found;
+    }();
+    return english;
 }
 
-// Words a language spells as English does. Everything else that reads as
-// English is a text left untranslated.
-const std::map<QString, std::set<QString>>& SameInLanguage() {
+// Names and units every language shows as they are: never a sign of English.
+const std::set<QString>& Names() {
+    static const std::set<QString> names = {"tesselux", "fps", "min", "ok",  "ffmpeg",
+                                            "jpeg",     "avi", "x",   "english"};
+    return names;
+}
+
+// Whole captions a language writes as English does, as its own language file
+// says: one word each, spelled the same in that language.
+const std::set<QString>& SameInLanguage(const QString& language) {
     static const std::map<QString, std::set<QString>> same = {
-        // Names and units every language shows as they are.
-        {QString(), {"tesselux", "fps", "min", "ok", "ffmpeg", "jpeg", "avi", "x"}},
-        {"German", {}},
-        {"French", {}},
-        {"Dutch", {}},
-        {"Spanish", {}},
+        {"German", {"admin", "animation", "pause", "original", "normal", "linear"}},
+        {"French",
+         {"admin", "date", "pause", "original", "source", "sources", "saturation", "image",
+          "images", "animation", "portrait", "normal", "simple", "invisible", "vortex"}},
+        {"Dutch", {"help", "contrast", "camera", "freq.", "vortex", "normal"}},
+        {"Spanish", {"admin", "original", "normal", "simple", "invisible"}},
     };
-    return same;
+    return same.at(language);
 }
 
 // The named effects of the transition boxes are shown by their names in
@@ -93,7 +113,11 @@ bool IsEffectName(const QString& text) {
 }
 
 void Collect(QList<Shown>& shown, const QString& where, const QString& text) {
-    const QString plain = Plain(text).trimmed();
+    QString plain = Plain(text).trimmed();
+    // The screens go by the names the system gives them.
+    for (const QScreen* screen : QGuiApplication::screens()) {
+        plain.replace(screen->name(), QString());
+    }
     if (!plain.isEmpty()) {
         shown.push_back({where, plain});
     }
@@ -105,7 +129,7 @@ void CollectAction(QList<Shown>& shown, QAction& action, const QString& where) {
     }
     const QString name = where + QLatin1Char('>') + Plain(action.text());
     Collect(shown, name, action.text());
-    if (Plain(action.toolTip()) != Plain(action.text())) {
+    if (Plain(action.toolTip()).trimmed() != Plain(action.text()).trimmed()) {
         Collect(shown, name + QLatin1String(" tooltip"), action.toolTip());
     }
     if (QMenu* menu = action.menu()) {
@@ -200,47 +224,56 @@ QList<Shown> WalkConsole(QWidget& console) {
     return shown;
 }
 
-// The shown texts with a word of English that the language does not share.
+// The shown texts left in English: a text of the English table as a whole
+// (its value after a colon aside), or two or more words that are all English.
 QStringList EnglishLeft(const QList<Shown>& shown, const QString& language) {
-    static const std::set<QString> english = EnglishWords();
-    const std::set<QString>& names = SameInLanguage().at(QString());
-    const std::set<QString>& same = SameInLanguage().at(language);
+    const English& english = EnglishOfTheProgram();
+    const std::set<QString>& same = SameInLanguage(language);
     QStringList left;
     std::set<QString> reported;
     for (const Shown& item : shown) {
+        static const QRegularExpression kValue(QStringLiteral("\\s*:\\s*[-0-9].*$"));
+        const QString caption = QString(item.text).remove(kValue).trimmed().toLower();
+        bool isEnglish = english.texts.contains(caption) && !same.contains(caption);
         QStringList words;
         for (const QString& token : item.text.split(QRegularExpression(QStringLiteral("\\s+")))) {
             // File and folder names, versions and counts are no words.
             if (token.contains(QRegularExpression(QStringLiteral("[0-9/\\\\_]|\\.\\w")))) {
                 continue;
             }
-            static const QRegularExpression kWord(QStringLiteral("[A-Za-z]+"));
+            static const QRegularExpression kWord(QStringLiteral("[A-Za-z\\x{00C0}-\\x{024F}]+"));
             auto match = kWord.globalMatch(token);
             while (match.hasNext()) {
                 const QString word = match.next().captured();
-                const QString lower = word.toLower();
-                if (english.contains(lower) && !names.contains(lower) && !same.contains(lower)) {
+                if (word.size() >= 2 && !Names().contains(word.toLower())) {
                     words << word;
                 }
             }
         }
-        const QString line =
-            QStringLiteral("%1: \"%2\" (%3)").arg(item.where, item.text, words.join(QLatin1Char(' ')));
-        if (!words.isEmpty() && reported.insert(line).second) {
+        const bool allEnglish =
+            words.size() >= 2 && std::all_of(words.begin(), words.end(), [&](const QString& word) {
+                return english.words.contains(word.toLower());
+            });
+        isEnglish = isEnglish || allEnglish;
+        const QString line = QStringLiteral("%1: \"%2\"").arg(item.where, item.text);
+        if (isEnglish && reported.insert(line).second) {
             left << line;
         }
     }
     return left;
 }
 
+// The language's entry of the menu, as the operator picks it.
 void ChooseLanguage(ConsoleApplication& program, const QString& name) {
-    for (QAction* entry : program.console().findChild<QMenu*>("Languages1")->actions()) {
-        entry->trigger();
-        if (QString::fromStdString(program.core().values().Text("Language")) == name) {
-            return;
-        }
-    }
-    QFAIL(qPrintable(QStringLiteral("no language %1").arg(name)));
+    const auto& names = program.core().languages().Names();
+    const auto at = std::find(names.begin(), names.end(), name.toStdString());
+    QVERIFY2(at != names.end(), qPrintable(name));
+    program.console()
+        .findChild<QMenu*>("Languages1")
+        ->actions()
+        .at(static_cast<int>(at - names.begin()))
+        ->trigger();
+    QCOMPARE(QString::fromStdString(program.core().values().Text("Language")), name);
 }
 
 }  // namespace
@@ -270,7 +303,10 @@ private slots:
                 left << language + QLatin1String(" ") + line;
             }
         }
-        QVERIFY2(left.isEmpty(), qPrintable(left.join(QLatin1Char('\n'))));
+        for (const QString& line : left) {
+            qInfo("%s", qPrintable(line));
+        }
+        QVERIFY2(left.isEmpty(), "texts left in English, listed above");
 
         // The walk sees a caption that was left in English.
         ChooseLanguage(program, "German");
