@@ -345,7 +345,7 @@ const std::vector<std::string>& InterfaceTexts::BuiltInEnglishLines() {
         "379=recording",
         "380=the cinema animation",
         "381=the camera",
-        "382=Name, telephone, e-mail: shown by Tools > Contact information",
+        "382=Name, telephone, e-mail",
         "383=No contact details have been entered yet. Enter them on the Admin tab, page "
         "Locations, under Contact information.",
         "384=There is no mosaic to save.",
