@@ -322,8 +322,21 @@ private slots:
         QTest::mouseClick(logo, Qt::LeftButton);
         QTRY_VERIFY(watched.isNull());
 
+        // Contact information with none entered says where to enter it.
+        QString said;
+        WhenShown<QMessageBox>([&said](QMessageBox& box) {
+            said = box.text();
+            box.accept();
+        });
         program->console().findChild<QAction*>("Contactinformation1")->trigger();
-        QVERIFY(program->console().findChild<AboutWindow*>("AboutForm") != nullptr);
+        QVERIFY2(said.contains("Contact information"), qPrintable(said));
+        program->core().values().SetText("ContactInfo", "Ann Example, +31 20 555 0100");
+        WhenShown<QMessageBox>([&said](QMessageBox& box) {
+            said = box.text();
+            box.accept();
+        });
+        program->console().findChild<QAction*>("Contactinformation1")->trigger();
+        QCOMPARE(said, QString("Ann Example, +31 20 555 0100"));
     }
 
     // English -> German -> English puts every computed text back: the size
