@@ -31,7 +31,7 @@ const std::vector<TextApplication>& InterfaceTextApplications() {
     {18, {"CBStay"}},
     {19, {"CBTrueRatio"}},
     {20, {"ColourGroup"}},
-    {21, {"Contactinformation1"}},
+    {21, {"Contactinformation1", "ContactGroup"}},
     {22, {"ContrastLbl"}},
     {23, {"status:5"}},
     {24, {"File1"}},
@@ -155,6 +155,16 @@ const std::vector<TextApplication>& InterfaceTextApplications() {
     {332, {"ManualBtn"}},
     {335, {"ExportImageList1"}},
     {336, {"Onlinehelp1"}},
+    {352, {"ViewerScreen1"}},
+    {357, {"ManyfoldLbl"}},
+    {358, {"CBSlow"}},
+    {359, {"RBDrawMosaic"}},
+    {360, {"RBScrambleOriginal"}},
+    {361, {"RBDrawOriginal"}},
+    {362, {"ImageGroup"}},
+    {363, {"RBRecord"}},
+    {364, {"ExplorerBtn"}},
+    {382, {"ContactLbl"}},
     };
     return table;
 }
@@ -177,7 +187,7 @@ void SetList(ConsoleView& view, const ControlValues& values, const std::string& 
 }  // namespace
 
 std::vector<std::string> DynamicBoxEntries(const InterfaceTexts& texts) {
-    std::vector<std::string> items = {texts.Text(211), texts.Text(212), "Use a random effect"};
+    std::vector<std::string> items = {texts.Text(211), texts.Text(212), texts.Text(356)};
     for (int path = 0; path <= 5; ++path) {
         for (int effect = 0; effect <= 9; ++effect) {
             items.push_back(texts.Text(201 + effect) + " - " + texts.Text(213 + path));

@@ -122,6 +122,9 @@ const std::vector<ControlDefinition>& ConsoleControlTable() {
         {"ConsoleScale", K::Integer, 0, 200, 0},
         // The recording's maximum length in seconds; 0: until stopped.
         {"Duration", K::Integer, 0, 600, 0},
+        // Who to call about this installation, shown by Tools > "Contact
+        // information"; empty until the operator enters it.
+        {"ContactInfo", K::Text, 0, 0, 0},
     };
     return table;
 }

@@ -50,8 +50,13 @@ bool InCaptionStrip(int y, double scale) { return y < Scaled(20, scale); }
 
 std::string Caption(const InterfaceTexts& texts, std::string_view group,
                     const std::string& groupCaption) {
+    // The group's own caption, without the blanks that space it in its frame.
     const std::string& caption = group == "PreviewGroup" ? texts.Text(87) : groupCaption;
-    return texts.Text(81) + " " + caption;
+    const auto first = caption.find_first_not_of(' ');
+    if (first == std::string::npos) {
+        return {};
+    }
+    return caption.substr(first, caption.find_last_not_of(' ') - first + 1);
 }
 
 std::size_t CharacterCount(const std::string& text) {
@@ -79,7 +84,9 @@ int Height(int lines, bool hasList, int fontHeight, double scale) {
 std::string Page(const std::string& text) {
     return "<!doctype html><html lang=\"en\"><head><meta charset=\"utf-8\"><title></title>\n"
            "</head><body bgColor=#FAFAFA>\n"
-           "<p><font color=#000000 size=2 face=\"Trebuchet MS,Helvetica,sans-serif\">\n" +
+           // No size or face of its own: the pop-up reads in the console's
+           // font and text size, which its height is measured in.
+           "<p><font color=#000000>\n" +
            text + "\n</font></p></body></html>\n";
 }
 

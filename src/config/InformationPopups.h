@@ -35,8 +35,8 @@ bool OverIcon(int x, int y, double scale);
 // Only a click in the caption strip opens the pop-up.
 bool InCaptionStrip(int y, double scale);
 
-// Caption of the pop-up: text 81, a blank and the group's caption; the
-// source preview group has no caption, text 87 stands in for it.
+// Caption of the pop-up: the group's caption; the source preview group has
+// no caption, text 87 stands in for it.
 std::string Caption(const InterfaceTexts& texts, std::string_view group,
                     const std::string& groupCaption);
 

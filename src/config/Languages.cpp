@@ -17,6 +17,13 @@ namespace fs = std::filesystem;
 
 namespace tesselux {
 
+namespace {
+
+// The key of the language's name in its own language.
+constexpr const char* kOwnNameKeyText = "351";
+
+}  // namespace
+
 std::string FindLanguagesFolder(const std::vector<std::string>& candidates) {
     for (const auto& folder : candidates) {
         std::error_code error;
@@ -55,9 +62,20 @@ void Languages::BuildLanguageMenu() {
     std::sort(found.begin(), found.end());
     names_.clear();
     files_.clear();
+    ownNames_.clear();
     for (auto& [name, file] : found) {
+        // The menu names each language in its own words, so an operator
+        // finds theirs whatever language the console shows now.
+        // A file without that text (or unreadable) keeps its file name.
+        std::string own = name;
+        const IniFile language = IniFile::Load(file);
+        if (const std::string* text = language.Find("Interface", kOwnNameKeyText);
+            text != nullptr && !text->empty()) {
+            own = *text;
+        }
         names_.push_back(std::move(name));
         files_.push_back(std::move(file));
+        ownNames_.push_back(std::move(own));
     }
     ShowMenu();
     LoadLanguage(FileOf(values_.Text("Language")));
@@ -67,7 +85,7 @@ void Languages::ShowMenu() {
     std::vector<std::string> captions;
     int checked = -1;
     for (std::size_t n = 0; n < names_.size(); ++n) {
-        captions.push_back(std::to_string(n + 1) + ".  " + names_[n]);
+        captions.push_back(std::to_string(n + 1) + ".  " + ownNames_[n]);
         if (names_[n] == values_.Text("Language")) {
             checked = static_cast<int>(n);
         }

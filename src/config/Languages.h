@@ -53,6 +53,7 @@ private:
     std::string tempFolder_;
     std::vector<std::string> names_;  // in name order
     std::vector<std::string> files_;  // the file of each name
+    std::vector<std::string> ownNames_;  // each language as it calls itself
 };
 
 // The first of the candidate folders that exists, or the first candidate.

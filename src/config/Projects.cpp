@@ -11,6 +11,13 @@ namespace fs = std::filesystem;
 
 namespace tesselux {
 
+namespace {
+
+constexpr int kProjectFilesKey = 387;
+constexpr int kOpenProjectKey = 388;
+
+}  // namespace
+
 std::string Projects::ProjectFileName(const std::string& name) {
     const auto dot = name.rfind('.');
     const auto slash = name.rfind('/');
@@ -52,9 +59,9 @@ bool Projects::SaveAs(const std::string& name) {
 
 void Projects::OpenProject() {
     FileDialogRequest request;
-    request.title = "Open file";
+    request.title = texts_.Text(kOpenProjectKey);
     request.startFolder = projectsFolder_;
-    request.filters = {"Project files (*.mpr)"};
+    request.filters = {texts_.Text(kProjectFilesKey) + " (*.mpr)"};
     const auto choice = dialogs_.ChooseOpenFile(request);
     if (!choice) {
         return;

@@ -52,6 +52,7 @@ const std::vector<Entry>& ReadTable() {
         {"Settings", "Sourceview", "Sourceview", F::Flag, F::Flag},
         {"Settings", "Update address", "UpdateAddress", F::Text, F::Text},
         {"Settings", "Console scale", "ConsoleScale", F::Integer, F::Integer},
+        {"Settings", "Contact", "ContactInfo", F::Text, F::Text},
         {"Colours", "Brightness", "BrightBar", F::Integer, F::Integer},
         {"Colours", "Contrast", "ContrastBar", F::Integer, F::Integer},
         {"Colours", "Saturation", "SaturationBar", F::Integer, F::Integer},
@@ -117,7 +118,7 @@ const std::vector<const char*>& WriteOrder() {
     static const std::vector<const char*> order = {
         "SWCopyBooth", "BoothFolder", "LibraryFolder", "VideoFolder", "SourceFolder", "CopyFolder",
         "RecordingFolder", "SWMute", "Language", "CodecBox", "RecordName", "RateBox", "Duration", "Skin",
-        "Sourceview", "UpdateAddress", "ConsoleScale",
+        "Sourceview", "UpdateAddress", "ConsoleScale", "ContactInfo",
         // Colours, Transition as read.
         "BrightBar", "ContrastBar", "SaturationBar", "RedBar", "GreenBar", "BlueBar",
         "PictTransInBox", "PictTransOutBox", "VideoTransInBox", "VideoTransOutBox", "VidFadeIn",

@@ -12,6 +12,7 @@ namespace tesselux {
 namespace {
 
 constexpr int kComBarMaximum = 14410;
+constexpr int kSecondsKey = 116;  // "sec"
 // The interlude gauge never fills when no interlude is set: three days.
 constexpr int kNoInterludeGaugeMaximum = 259200;
 
@@ -20,7 +21,8 @@ std::string Valued(const InterfaceTexts& texts, int key, int value, const char* 
 }
 
 std::string Timed(const InterfaceTexts& texts, int key, int halfSeconds, const QLocale& locale) {
-    return texts.Text(key) + ": " + TimerFormat(static_cast<float>(halfSeconds) / 2.0f, locale);
+    return texts.Text(key) + ": " +
+           TimerFormat(static_cast<float>(halfSeconds) / 2.0f, locale, texts.Text(kSecondsKey));
 }
 
 }  // namespace
@@ -38,13 +40,13 @@ std::string CountText(const std::string& pattern, int done, int all) {
     return text + pattern.substr(from);
 }
 
-std::string TimerFormat(float seconds, const QLocale& locale) {
+std::string TimerFormat(float seconds, const QLocale& locale, const std::string& secondsUnit) {
     const double t = seconds;
     if (t < 10) {
-        return locale.toString(t, 'f', 1).toStdString() + " sec";
+        return locale.toString(t, 'f', 1).toStdString() + " " + secondsUnit;
     }
     if (t <= 60) {
-        return std::to_string(Round(t)) + " sec";
+        return std::to_string(Round(t)) + " " + secondsUnit;
     }
     const int minutes = Round(t) / 60;
     const int rest = Round(t - 60.0 * minutes);

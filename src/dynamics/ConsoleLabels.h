@@ -23,8 +23,11 @@ inline constexpr int kBoothBetweenBlocksKey = 278;
 // printf-style formatter.
 std::string CountText(const std::string& pattern, int done, int all);
 
-// Seconds as the console shows them: "9.5 sec", "10 sec", "1:30 min", "2 min".
-std::string TimerFormat(float seconds, const QLocale& locale = QLocale());
+// Seconds as the console shows them: "9.5 sec", "10 sec", "1:30 min", "2 min",
+// with the language's word for seconds (key 116); "min" reads the same in
+// every language the console speaks.
+std::string TimerFormat(float seconds, const QLocale& locale = QLocale(),
+                        const std::string& secondsUnit = "sec");
 
 // Value labels of the setting controls and the maxima of the phase gauges.
 void UpdateLabels(const ControlValues& values, const InterfaceTexts& texts, ConsoleView& view,

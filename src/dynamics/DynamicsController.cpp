@@ -147,6 +147,7 @@ void DynamicsController::WireControls() {
         ShowCycleMode();
         animation_->PrepareNextPhoto();
     };
+    intake_->takeInAbandoned = [this] { ShowCycleMode(); };
     initiator_.mosaicShown = [this] { animation_->ShowNewMosaicCount(); };
     intake_->noticeChanged = [this] { ShowQueue(); };
     c.pictureLoader().flightsStopped = [this] { FlightsStopped(); };

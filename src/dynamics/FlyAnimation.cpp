@@ -229,12 +229,12 @@ bool FlyAnimation::PhotoFlyIn() {
     ChoosePath(true);
     // The counter moves when the photo lands; in clear mode it keeps showing
     // the pass's progress.
-    landingCount_.clear();
+    landingCount_.reset();
     if (ClearModeRuns()) {
         boothPhotoLast_ = true;
         ++boothPhotosBetweenBlocks_;
     } else {
-        landingCount_ = ReplacedLabel(target, c.texts());
+        landingCount_ = CountLabel{kReplacedKey, target.Replaced, target.Cells};
     }
     ShowLayer();
     preparingPhoto_ = false;
@@ -276,8 +276,8 @@ bool FlyAnimation::FlightFrame(std::int64_t elapsedMs) {
 
 void FlyAnimation::Land() {
     HideLayer();
-    if (!landingCount_.empty()) {
-        console_.ports().view.SetText("ReplaceLbl", landingCount_);
+    if (landingCount_) {
+        ShowCount(*landingCount_);
     }
     if (rebuilding_) {
         // The block takes the colour pass whatever the colour settings, so

@@ -79,6 +79,8 @@ public:
     // The placement counter of a mosaic just built: "Replaced 0 of M", or in
     // clear mode the pass's progress at 0.
     void ShowNewMosaicCount();
+    // The counter again in the language just loaded.
+    void ShowCountAgain();
     // Passes completed and pass snapshots written since start-up.
     int PassesCompleted() const { return passes_; }
     int SnapshotsWritten() const { return snapshots_; }
@@ -148,8 +150,16 @@ private:
     bool ClearModeRuns() const;
     // Blocks with the switch on, and a booth photo first in the photo list.
     bool BoothPhotoWaits() const;
+    // A counter text by its key and two counts, so it can be said again in
+    // another language.
+    struct CountLabel {
+        int key = 0;
+        int done = 0;
+        int all = 0;
+    };
     // "Rebuilt %d of %d blocks" or "Filled %d of %d cells" for the current pass.
-    std::string PassProgress(int done) const;
+    CountLabel PassProgress(int done) const;
+    void ShowCount(const CountLabel& count);
     // With transparency at start: the block shows no opaque part of the source.
     bool BlockIsTransparent(const BlockPosition& block, int side) const;
     void PassEnded(bool snapshot);
@@ -182,8 +192,10 @@ private:
     cv::Mat landingBlock_;
     int landingSide_ = 1;
     bool rebuilding_ = false;
-    // The placement counter's text once the current placement has landed.
-    std::string landingCount_;
+    // The placement counter once the current placement has landed, and as
+    // shown now.
+    std::optional<CountLabel> landingCount_;
+    CountLabel shownCount_;
     bool boothPhotoLast_ = false;  // the last clear-mode placement was a booth photo
     int boothPhotosBetweenBlocks_ = 0;
     int passes_ = 0;

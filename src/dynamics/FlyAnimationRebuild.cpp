@@ -63,20 +63,26 @@ bool FlyAnimation::ClearModeRuns() const {
     return values.Flag("CBClear") && values.Flag("RBDrawMosaic") && ClearModeBuilt();
 }
 
-std::string FlyAnimation::PassProgress(int done) const {
+FlyAnimation::CountLabel FlyAnimation::PassProgress(int done) const {
     const FillOrders& orders = mosaic_.Orders;
-    const InterfaceTexts& texts = console_.texts();
-    return CellFillMode()
-               ? CountText(texts.Text(kCellsFilledKey), done, orders.RandomFillCount)
-               : CountText(texts.Text(kBlocksRebuiltKey), done, orders.RebuildLastIndex + 1);
+    return CellFillMode() ? CountLabel{kCellsFilledKey, done, orders.RandomFillCount}
+                          : CountLabel{kBlocksRebuiltKey, done, orders.RebuildLastIndex + 1};
+}
+
+void FlyAnimation::ShowCount(const CountLabel& count) {
+    shownCount_ = count;
+    console_.ports().view.SetText(
+        "ReplaceLbl", CountText(console_.texts().Text(count.key), count.done, count.all));
+}
+
+void FlyAnimation::ShowCountAgain() {
+    ShowCount(shownCount_.key != 0 ? shownCount_ : CountLabel{kReplacedKey, 0, 0});
 }
 
 void FlyAnimation::ShowNewMosaicCount() {
     boothPhotoLast_ = false;
-    const std::string text = ClearModeRuns() ? PassProgress(0)
-                                             : CountText(console_.texts().Text(kReplacedKey), 0,
-                                                         mosaic_.Plan.Grid.CellCount());
-    console_.ports().view.SetText("ReplaceLbl", text);
+    ShowCount(ClearModeRuns() ? PassProgress(0)
+                              : CountLabel{kReplacedKey, 0, mosaic_.Plan.Grid.CellCount()});
 }
 
 bool FlyAnimation::BoothPhotoBeforeNextBlock() const {

@@ -34,6 +34,11 @@ std::string FindHelpPage(const std::string& programFolder, const std::string& da
     return {};
 }
 
+// "The help page cannot be found. It was looked for in:", "... could not be
+// handed to the web browser:"
+constexpr int kHelpMissingKey = 389;
+constexpr int kHelpNotOpenedKey = 390;
+
 void ShowHelp(Console& console, UrlOpener& urls) {
     const std::string& program = console.known().program;
     const std::string& data = console.known().dataFolder;
@@ -43,13 +48,11 @@ void ShowHelp(Console& console, UrlOpener& urls) {
         for (const std::string& candidate : HelpCandidates(program, data)) {
             looked += "\n" + candidate;
         }
-        console.ports().dialogs.Warning("The help page cannot be found. It was looked for in:" +
-                                        looked);
+        console.ports().dialogs.Warning(console.texts().Text(kHelpMissingKey) + looked);
         return;
     }
     if (!urls.OpenFile(page)) {
-        console.ports().dialogs.Warning("The help page " + page +
-                                        " could not be handed to the web browser.");
+        console.ports().dialogs.Warning(console.texts().Text(kHelpNotOpenedKey) + "\n" + page);
     }
 }
 

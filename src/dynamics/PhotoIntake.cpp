@@ -370,6 +370,9 @@ void PhotoIntake::ResumePolling() {
     awaitingTakeIn_ = false;
     boothState_ = 0;
     console_.ports().timers.Start("NewTimer");
+    if (takeInAbandoned) {
+        takeInAbandoned();
+    }
 }
 
 void PhotoIntake::StopIntake(const std::string& problem) {

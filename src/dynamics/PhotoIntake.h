@@ -58,6 +58,9 @@ public:
     // Told the library path of every photo that entered the photo list, so
     // its picture can be prepared ahead of its placement.
     std::function<void(const std::string& libraryPath)> photoTakenIn;
+    // A detected photo was not taken in after all (gone, changed, unreadable
+    // or refused): the booth mode it announced is over.
+    std::function<void()> takeInAbandoned;
 
     // Writes every copy; tests put a failing disk here.
     WriteFileFunction writeFile = WriteWholeFile;

@@ -29,7 +29,8 @@ std::string PhotoQueueText(const PhotoQueue& queue, const InterfaceTexts& texts,
     if (queue.waiting > 0 && queue.oldestWaitMs) {
         // Whole seconds: the tenths would only flicker.
         const auto seconds = static_cast<float>(*queue.oldestWaitMs / 1000);
-        text += ", " + texts.Text(kOldestKey) + " " + TimerFormat(seconds, locale);
+        text += ", " + texts.Text(kOldestKey) + " " +
+                TimerFormat(seconds, locale, texts.Text(kSecondsUnitKey));
     }
     return text;
 }

@@ -38,6 +38,7 @@ void ShowPhotoQueue(const PhotoQueue& queue, const InterfaceTexts& texts, Consol
 // Keys of the queue's interface texts.
 inline constexpr int kWaitingKey = 279;
 inline constexpr int kOldestKey = 280;
+inline constexpr int kSecondsUnitKey = 116;  // "sec"
 // The status panel that carries the queue: the progress bar's room.
 inline constexpr int kQueuePanel = 3;
 

@@ -3,17 +3,36 @@
 #include <filesystem>
 
 #include "common/Dialogs.h"
+#include "config/DateFormat.h"
+#include "config/InterfaceTexts.h"
 #include "dynamics/MosaicDisplay.h"
 #include "engine/SafeWrite.h"
 
 namespace tesselux {
 
+namespace {
+
+// Interface texts of the save.
+constexpr int kTitleKey = 85;  // "Save mosaic"
+constexpr int kNothingToSaveKey = 384;
+constexpr int kCannotWriteKey = 385;
+
+}  // namespace
+
+std::string ProposedMosaicFile(const std::string& picturesFolder, TimeStampMs now) {
+    // Digits only, whatever the regional settings: the name sorts by time.
+    const std::string stamp = FormatLocalTime(now, "yyyy-MM-dd_HH-mm-ss", QLocale::c());
+    return (std::filesystem::path(picturesFolder) / ("Mosaic_" + stamp + ".jpg")).string();
+}
+
 std::string SaveInitialMosaicFile(Dialogs& dialogs, const MosaicDisplay& display,
-                                  const std::string& picturesFolder) {
+                                  const std::string& picturesFolder, const InterfaceTexts& texts,
+                                  TimeStampMs now) {
     FileDialogRequest request;
-    request.title = "Save file";
+    request.title = texts.Text(kTitleKey);
     request.startFolder = picturesFolder;
-    request.filters = {"JPEG picture (*.jpg)", "Bitmap picture (*.bmp)"};
+    request.proposedName = ProposedMosaicFile(picturesFolder, now);
+    request.filters = {"JPEG (*.jpg)", "BMP (*.bmp)"};
     const auto choice = dialogs.ChooseSaveFile(request);
     if (!choice) {
         return {};
@@ -24,10 +43,10 @@ std::string SaveInitialMosaicFile(Dialogs& dialogs, const MosaicDisplay& display
     const cv::Mat picture = display.Snapshot();
     // Checked and renamed into place: a full disk keeps the earlier file and
     // says so, never a fragment reported as saved.
-    const std::string reason =
-        picture.empty() ? "there is no mosaic to save" : WritePictureSafely(path.string(), picture);
+    const std::string reason = picture.empty() ? texts.Text(kNothingToSaveKey)
+                                               : WritePictureSafely(path.string(), picture);
     if (!reason.empty()) {
-        dialogs.ErrorBox("Cannot write \"" + path.string() + "\": " + reason);
+        dialogs.ErrorBox(texts.Text(kCannotWriteKey) + " \"" + path.string() + "\": " + reason);
         return {};
     }
     return path.string();

@@ -104,9 +104,11 @@ void BoothColours::ApplyFilters() {
 
 void BoothColours::OpenBoothExample() {
     FileDialogRequest request;
-    request.title = "Open picture";
+    const InterfaceTexts& texts = console_.texts();
+    request.title = texts.Text(386);  // "Open picture"
     request.startFolder = console_.folders().PicturesFolder;
-    request.filters = {"Pictures (*.jpg *.jpeg *.png *.bmp)", "All files (*)"};
+    request.filters = {texts.Text(392) + " (*.jpg *.jpeg *.png *.bmp)",  // "Pictures"
+                       texts.Text(393) + " (*)"};                        // "All files"
     const auto choice = console_.ports().dialogs.ChooseOpenFile(request);
     if (choice && !choice->path.empty()) {
         LoadSample(choice->path);

@@ -1,5 +1,6 @@
 #include "ui/AboutWindow.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include <QEvent>
@@ -33,16 +34,23 @@ AboutWindow::AboutWindow(QWidget* parent, const std::string& caption,
     logo->setCursor(Qt::PointingHandCursor);
     logo->installEventFilter(this);
 
-    // Right-aligned from (135, 50) to the right edge, over the picture.
+    // Right-aligned below (135, 50), on a light translucent panel of its
+    // own so it reads over any part of the picture.
     auto* version =
         new QLabel(QStringLiteral("Tesselux ") + QString::fromStdString(versionText), this);
     version->setObjectName("VersionLbl");
-    version->setAlignment(Qt::AlignRight | Qt::AlignTop);
-    version->setStyleSheet("color: #0e2a47; font-weight: bold; background: transparent;");
-    const int left = Scaled(135, scale);
-    const int top = Scaled(50, scale);
-    version->setGeometry(left, top, client.width() - left - Scaled(12, scale),
-                         client.height() - top);
+    version->setAlignment(Qt::AlignCenter);
+    version->setStyleSheet(QStringLiteral("color: #0e2a47; font-weight: bold; "
+                                          "background: rgba(255, 255, 255, 205); "
+                                          "border-radius: %1px; padding: %2px %3px;")
+                               .arg(Scaled(6, scale))
+                               .arg(Scaled(3, scale))
+                               .arg(Scaled(8, scale)));
+    version->ensurePolished();
+    version->adjustSize();
+    const int right = client.width() - Scaled(12, scale);
+    const int width = std::min(version->width(), right - Scaled(135, scale));
+    version->setGeometry(right - width, Scaled(50, scale), width, version->height());
     version->setAttribute(Qt::WA_TransparentForMouseEvents);
 }
 

@@ -63,7 +63,9 @@ void BuildPhotoList(QWidget& page) {
     }
     grid->horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     grid->horizontalHeader()->setStretchLastSection(true);
-    grid->verticalHeader()->hide();
+    // The rows are counted 1, 2, 3 ... down the side, whatever the entries'
+    // own numbers ("No.": a booth photo keeps the count it arrived with).
+    grid->verticalHeader()->setDefaultAlignment(Qt::AlignRight | Qt::AlignVCenter);
     grid->verticalHeader()->setDefaultSectionSize(24);
     grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
     grid->setSelectionBehavior(QAbstractItemView::SelectRows);
@@ -135,6 +137,16 @@ void BuildLocations(QWidget& page) {
     view->setAnimated(false);
     tree->addWidget(view, 1);
     row->addLayout(tree, 1);
+
+    // Who to call about this installation: Tools > "Contact information"
+    // shows it.
+    auto* contact = kit::Group(&page, "ContactGroup", "Contact information");
+    column->addWidget(contact);
+    auto* contactRow = kit::Row(contact, 12);
+    contactRow->addWidget(kit::Label(contact, "ContactLbl", ""));
+    auto* details = new QLineEdit(contact);
+    details->setObjectName("ContactInfo");
+    contactRow->addWidget(details, 1);
 }
 
 void BuildGrayscale(QWidget& page) {

@@ -15,7 +15,6 @@ ColoursTab::ColoursTab(TForm1& form, Console& core, BackgroundWork& work)
     auto* view = form.findChild<QLabel*>(QStringLiteral("FilterImg"));
     if (view != nullptr) {
         view->installEventFilter(this);
-        view->setToolTip(QStringLiteral("Double-click to try the corrections on another picture"));
         colours_->sampleShown = [view](const cv::Mat& bitmap) {
             // Fitted to the view, drawn with the screen's own pixels so the
             // sample stays sharp at any scale.
@@ -28,7 +27,6 @@ ColoursTab::ColoursTab(TForm1& form, Console& core, BackgroundWork& work)
         };
     }
     if (auto* reset = form.findChild<QPushButton*>(QStringLiteral("ResetFilterBtn"))) {
-        reset->setToolTip(QStringLiteral("All six corrections back to 0"));
         connect(reset, &QPushButton::clicked, this, [this] { colours_->ResetFilters(); });
     }
 }

@@ -1,20 +1,25 @@
 #include "ui/ConsoleApplication.h"
 
 #include "media/cinema/CinemaShow.h"
+#include <filesystem>
 
 #include <QCheckBox>
 #include <QColor>
 #include <QCoreApplication>
+#include <QDialog>
 #include <QEvent>
 #include <QLabel>
 #include <QPixmap>
 #include <QPlainTextEdit>
 #include <QScreen>
+#include <QTableWidget>
 #include <QTimer>
 
+#include "config/Records.h"
 #include "dynamics/BackgroundColour.h"
 #include "dynamics/Console.h"
 #include "dynamics/DynamicsController.h"
+#include "dynamics/FlyAnimation.h"
 #include "dynamics/FrameChoice.h"
 #include "dynamics/HelpPages.h"
 #include "dynamics/Lifecycle.h"
@@ -47,6 +52,7 @@
 #include "ui/QtViewerHost.h"
 #include "ui/TForm1.h"
 #include "ui/TForm2.h"
+#include "ui/Tooltips.h"
 #include "ui/WebUpdateWindow.h"
 #include "update/WebUpdate.h"
 
@@ -78,6 +84,9 @@ constexpr int kFirstMosaicHintKey = 338;
 // "No sound device: videos play without sound".
 constexpr int kNoSoundDeviceKey = 411;
 constexpr int kMosaicSavedKey = 339;
+constexpr int kOneScreenKey = 353;
+constexpr int kMosaicSettingsKey = 73;
+constexpr int kContactMissingKey = 383;
 constexpr int kProjectSavedKey = 340;
 // The frame kind that takes its picture from the frames list.
 constexpr int kCustomMaskIndex = 8;
@@ -209,12 +218,29 @@ void ConsoleApplication::ConnectMosaicHandlers() {
         viewerWindow_->LanguageApplied();
         colours_->corrections().ApplyFilters();
         scale_->ShowMenu();
+        ApplyWidgetTexts(*console_, core_->texts());
+        controller_->animation().ShowCountAgain();
+        // The photo list's headers and the mosaic settings window's title
+        // are set once by the core; they follow the language here.
+        SetStringGrids(core_->photoGrid(), core_->texts(), core_->scale());
+        if (auto* table = console_->findChild<QTableWidget*>(QStringLiteral("StringGrid"))) {
+            for (int column = 0; column < table->columnCount(); ++column) {
+                table->setHorizontalHeaderItem(
+                    column, new QTableWidgetItem(QString::fromStdString(
+                                core_->photoGrid().Cell(column, 0))));
+            }
+        }
+        if (QDialog* window = floatingPanel_->Window()) {
+            window->setWindowTitle(QString::fromStdString(core_->texts().Text(kMosaicSettingsKey)));
+        }
+        viewerHost_->SetOneScreenText(QString::fromStdString(core_->texts().Text(kOneScreenKey)));
     };
 }
 
 void ConsoleApplication::ConnectViewerWindow() {
     // Owned by the console window.
     auto* host = new QtViewerHost(*console_, *viewer_, *mosaicView_);
+    viewerHost_ = host;
     viewerWindow_ = std::make_unique<ViewerWindow>(*core_, *host);
     viewer_->leaveFullScreen = [this] { viewerWindow_->LeaveFullScreen(); };
     viewer_->toggleFullScreen = [this] { viewerWindow_->ToggleFullScreen(); };
@@ -239,7 +265,8 @@ void ConsoleApplication::ConnectViewerWindow() {
 void ConsoleApplication::ReportSaved(int key, const std::string& path) {
     const std::string line = core_->texts().Text(key) + ": " + path;
     core_->log().LogEvent(line);
-    core_->ports().view.SetStatusText(1, line);
+    core_->ports().view.SetStatusText(
+        1, core_->texts().Text(key) + ": " + std::filesystem::path(path).filename().string());
 }
 
 ConsoleApplication::~ConsoleApplication() {
@@ -273,9 +300,13 @@ void ConsoleApplication::ConnectActions() {
     MosaicView& mosaic = *mosaicView_;
     actions.onSaveMosaic = [this, &core, &mosaic] {
         const std::string path =
-            SaveInitialMosaicFile(core.ports().dialogs, mosaic, core.folders().PicturesFolder);
+            SaveInitialMosaicFile(core.ports().dialogs, mosaic, core.folders().PicturesFolder,
+                                  core.texts(), core.ports().clock.NowMs());
         if (!path.empty()) {
             ReportSaved(kMosaicSavedKey, path);
+            // The status panel has room for the name only; the whole place
+            // is said once where nothing cuts it.
+            core.ports().dialogs.Information(core.texts().Text(kMosaicSavedKey) + ":\n" + path);
         }
     };
     actions.onExportImageList = [&core] { core.records().ExportImageList(); };
@@ -302,7 +333,11 @@ void ConsoleApplication::ConnectActions() {
         AboutWindow::ShowAbout(console_.get(), core.texts().Text(1), VersionText(TESSELUX_VERSION),
                                core.scale());
     };
-    actions.onContactInformation = actions.onAbout;
+    actions.onContactInformation = [&core] {
+        const std::string contact = core.values().Text("ContactInfo");
+        core.ports().dialogs.Information(contact.empty() ? core.texts().Text(kContactMissingKey)
+                                                         : contact);
+    };
     actions.onWebUpdate = [this, &core] {
         if (webUpdateWindow_) {
             webUpdateWindow_->raise();

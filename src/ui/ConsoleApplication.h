@@ -35,6 +35,7 @@ class WebUpdate;
 class WebUpdateWindow;
 class ViewerWindow;
 class ScaleSetting;
+class QtViewerHost;
 
 // The composition of the running program: the two windows, the Qt side of
 // the ports, the headless console, and the wiring of the operator's actions
@@ -111,6 +112,7 @@ private:
     QPointer<WebUpdateWindow> webUpdateWindow_;
     // Its Qt side belongs to the console window, which outlives it.
     std::unique_ptr<ViewerWindow> viewerWindow_;
+    QtViewerHost* viewerHost_ = nullptr;  // owned by the console window
     std::unique_ptr<ColoursTab> colours_;
     std::unique_ptr<ScaleSetting> scale_;
     std::unique_ptr<QtPreviewPlayer> preview_;

@@ -1,5 +1,8 @@
 #include "ui/InformationPopup.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include <QBoxLayout>
 #include <QFontInfo>
 #include <QGroupBox>
@@ -33,7 +36,7 @@ InformationWindow::InformationWindow(QWidget& console, double scale)
                             Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
       console_(console) {
     setObjectName("InformationWindow");
-    setWindowTitle("Information");
+    // Titled by the group it explains whenever it is shown.
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     browser_ = new QTextBrowser(this);
@@ -63,10 +66,20 @@ void InformationWindow::ShowFor(const QGroupBox& group, const std::string& capti
     setWindowTitle(QString::fromStdString(caption));
     const int width = information::Width(information::CharacterCount(text), scale);
     const int fontHeight = QFontInfo(console_.font()).pixelSize();
-    const int height =
+    int height =
         information::Height(LineCount(text, width), information::HasList(text), fontHeight, scale);
-    setFixedSize(width, height);
+    // The console's font and size; the page as laid out in them (its lists
+    // and bold words included) sets the height when it needs more.
+    browser_->setFont(console_.font());
+    browser_->document()->setDefaultFont(console_.font());
     browser_->setHtml(QString::fromStdString(information::Page(text)));
+    browser_->document()->setTextWidth(std::max(1, width - kTextBoxFrame));
+    height = std::max(height, static_cast<int>(std::ceil(browser_->document()->size().height())) +
+                                  kTextBoxFrame);
+    if (const QScreen* screen = group.screen()) {
+        height = std::min(height, screen->availableGeometry().height() * 3 / 4);
+    }
+    setFixedSize(width, height);
 
     const QPoint corner = group.mapToGlobal(QPoint(0, 0));
     const QRect console = console_.geometry();

@@ -1,16 +1,23 @@
 #include "ui/PendingControls.h"
 
 #include <iterator>
+#include <string>
+#include <string_view>
+#include <utility>
 
 #include <QAction>
 #include <QMenu>
 #include <QWidget>
+
+#include "config/InterfaceTexts.h"
 
 namespace tesselux {
 
 namespace {
 
 constexpr char kPending[] = "pendingFeature";
+// "Not available yet: coming with %s"
+constexpr int kPendingKey = 378;
 
 constexpr PendingControl kPendingControls[] = {
     {"CamGroup", "the camera"},
@@ -21,17 +28,40 @@ constexpr PendingControl kPendingControls[] = {
 const PendingControl* PendingControlsBegin() { return std::begin(kPendingControls); }
 const PendingControl* PendingControlsEnd() { return std::end(kPendingControls); }
 
-QString PendingTooltip(const char* feature) {
-    return QStringLiteral("Not available yet: coming with %1").arg(QLatin1String(feature));
+QString PendingTooltip(const char* feature, const InterfaceTexts& texts) {
+    // The features the table names, by their texts.
+    static const std::pair<std::string_view, int> kFeatureKeys[] = {
+        {"recording", 379}, {"the cinema animation", 380}, {"the camera", 381}};
+    std::string name = feature;
+    for (const auto& [known, key] : kFeatureKeys) {
+        if (known == feature) {
+            name = texts.Text(key);
+        }
+    }
+    const std::string pattern = texts.Text(kPendingKey);
+    const std::size_t at = pattern.find("%s");
+    return QString::fromStdString(at == std::string::npos
+                                      ? pattern + " " + name
+                                      : pattern.substr(0, at) + name + pattern.substr(at + 2));
+}
+
+void ApplyPendingTooltips(QWidget& window, const InterfaceTexts& texts) {
+    for (const PendingControl* row = PendingControlsBegin(); row != PendingControlsEnd(); ++row) {
+        const QString name = QLatin1String(row->control);
+        const QString tip = PendingTooltip(row->feature, texts);
+        if (auto* action = window.findChild<QAction*>(name)) {
+            action->setToolTip(tip);
+        } else if (auto* widget = window.findChild<QWidget*>(name)) {
+            widget->setToolTip(tip);
+        }
+    }
 }
 
 void DisablePendingControls(QWidget& window) {
     for (const PendingControl* row = PendingControlsBegin(); row != PendingControlsEnd(); ++row) {
         const QString name = QLatin1String(row->control);
-        const QString tip = PendingTooltip(row->feature);
         if (auto* action = window.findChild<QAction*>(name)) {
             action->setEnabled(false);
-            action->setToolTip(tip);
             action->setProperty(kPending, true);
             // Menus show an item's tooltip only when asked to.
             for (QObject* parent = action->parent(); parent != nullptr; parent = parent->parent()) {
@@ -42,7 +72,6 @@ void DisablePendingControls(QWidget& window) {
             }
         } else if (auto* widget = window.findChild<QWidget*>(name)) {
             widget->setEnabled(false);
-            widget->setToolTip(tip);
             widget->setProperty(kPending, true);
         } else {
             qWarning("pending control %s not found", row->control);

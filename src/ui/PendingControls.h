@@ -17,14 +17,18 @@ struct PendingControl {
 const PendingControl* PendingControlsBegin();
 const PendingControl* PendingControlsEnd();
 
-// "Not available yet: coming with <feature>".
-QString PendingTooltip(const char* feature);
+class InterfaceTexts;
+
+// "Not available yet: coming with <feature>", in the console's language.
+QString PendingTooltip(const char* feature, const InterfaceTexts& texts);
 
 // Disables every control of the table found under `window`, with the
 // tooltip that says what it waits for. The core cannot enable them again
 // (see IsPending), so a mosaic being initiated does not wake up "Start
 // Dynamics" before the live cycle exists.
 void DisablePendingControls(QWidget& window);
+// Says it again after the console's language changed.
+void ApplyPendingTooltips(QWidget& window, const InterfaceTexts& texts);
 
 bool IsPending(const QObject& control);
 

@@ -41,7 +41,8 @@ QtViewerHost::QtViewerHost(TForm1& console, TForm2& viewer, MosaicView& view)
     : QObject(&console), console_(console), viewer_(viewer), view_(view) {
     panel_ = console.findChild<QWidget*>("ViewerPanel");
     if (auto* admin = console.findChild<QMenu*>("Admin1")) {
-        screens_ = admin->addMenu("Viewer screen");
+        // Its title comes with the interface texts.
+        screens_ = admin->addMenu(QString());
         screens_->setObjectName("ViewerScreen1");
         // The tick follows the window wherever the operator dragged it.
         connect(screens_, &QMenu::aboutToShow, this, &QtViewerHost::FillScreenMenu);
@@ -73,8 +74,14 @@ void QtViewerHost::FillScreenMenu() {
     // With one screen there is nothing to choose.
     screens_->menuAction()->setEnabled(all.size() > 1);
     screens_->setToolTipsVisible(true);
-    screens_->menuAction()->setToolTip(all.size() > 1 ? QString()
-                                                      : QStringLiteral("Only one screen found"));
+    screens_->menuAction()->setToolTip(all.size() > 1 ? QString() : oneScreenText_);
+}
+
+void QtViewerHost::SetOneScreenText(const QString& text) {
+    oneScreenText_ = text;
+    if (screens_ != nullptr) {
+        FillScreenMenu();
+    }
 }
 
 void QtViewerHost::ChooseScreen(int position) {

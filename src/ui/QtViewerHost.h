@@ -41,6 +41,8 @@ public:
 
     // The viewer window to the given screen (0-based in the screen menu).
     void ChooseScreen(int position);
+    // The screen menu's note for a single screen, in the console's language.
+    void SetOneScreenText(const QString& text);
 
 private:
     void FillScreenMenu();
@@ -50,6 +52,7 @@ private:
     MosaicView& view_;
     QWidget* panel_ = nullptr;
     QMenu* screens_ = nullptr;
+    QString oneScreenText_;
 };
 
 }  // namespace tesselux

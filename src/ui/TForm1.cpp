@@ -27,7 +27,6 @@
 #include "ui/FolderTree.h"
 #include "ui/StatusPanels.h"
 #include "ui/TickListWidget.h"
-#include "ui/Tooltips.h"
 
 namespace tesselux {
 
@@ -95,7 +94,6 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent) {
     // The console is not resizable; its client area is fixed.
     setFixedSize(kClientWidth, kClientHeight);
     new ScaleWatcher(*this);  // owned by the window
-    AddTooltips(*this);
 }
 
 void TForm1::FitToScreen() {

@@ -1,35 +1,55 @@
 #include "ui/Tooltips.h"
 
+#include <QComboBox>
 #include <QWidget>
+
+#include "config/InterfaceTexts.h"
+#include "ui/PendingControls.h"
 
 namespace tesselux {
 
-void AddTooltips(QWidget& console) {
+namespace {
+
+QString Text(const InterfaceTexts& texts, int key) { return QString::fromStdString(texts.Text(key)); }
+
+// Controls whose purpose their caption does not make plain (a picture, a
+// shape bar, a short word) explain themselves.
+void ApplyTooltips(QWidget& console, const InterfaceTexts& texts) {
     struct Tip {
         const char* control;
-        const char* text;
+        int key;
     };
     static const Tip kTips[] = {
-        {"SourceImg", "The source picture the next mosaic is built from"},
-        {"BackCol", "Click to choose the viewer's background colour"},
-        {"ShapeBar", "The shape of the tiles, from portrait to landscape"},
-        {"StartSizeBar", "How large a photo appears before it flies into its cell"},
-        {"RebuildBox", "How many cells at a time a mosaic started from empty is built up by"},
-        {"CBClear", "Start the mosaic from the background colour and build it up during the show"},
-        {"CBClearBooth",
-         "While the mosaic is rebuilt in blocks, a booth photo that has arrived flies into its "
-         "best cell before the next block"},
-        {"CBWholePhoto",
-         "Show a photo whole on the background colour and crop it to the cell's shape only as it "
-         "flies in; unticked, it is cropped before it is shown"},
-        {"RefreshSpin", "After this many booth photos the library is measured again"},
-        {"PlayerBtn", "Stop, play or pause the selected video"},
+        {"SourceImg", 368},    {"BackCol", 369},      {"ShapeBar", 370},     {"StartSizeBar", 371},
+        {"RebuildBox", 372},   {"CBClear", 373},      {"CBClearBooth", 374}, {"CBWholePhoto", 375},
+        {"RefreshSpin", 376},  {"PlayerBtn", 377},    {"InitBtn", 365},      {"FilterImg", 366},
+        {"ResetFilterBtn", 367},
     };
     for (const Tip& tip : kTips) {
         if (auto* widget = console.findChild<QWidget*>(QLatin1String(tip.control))) {
-            widget->setToolTip(QString::fromUtf8(tip.text));
+            widget->setToolTip(Text(texts, tip.key));
         }
     }
+}
+
+// "None" and "Random transition" head the lists of named effects.
+void ApplyTransitionChoices(QWidget& console, const InterfaceTexts& texts) {
+    for (const char* box : {"PictTransInBox", "PictTransOutBox", "VideoTransInBox",
+                            "VideoTransOutBox"}) {
+        if (auto* list = console.findChild<QComboBox*>(QLatin1String(box));
+            list != nullptr && list->count() >= 2) {
+            list->setItemText(0, Text(texts, 354));
+            list->setItemText(1, Text(texts, 355));
+        }
+    }
+}
+
+}  // namespace
+
+void ApplyWidgetTexts(QWidget& console, const InterfaceTexts& texts) {
+    ApplyTooltips(console, texts);
+    ApplyTransitionChoices(console, texts);
+    ApplyPendingTooltips(console, texts);
 }
 
 }  // namespace tesselux

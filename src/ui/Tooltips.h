@@ -4,8 +4,11 @@ class QWidget;
 
 namespace tesselux {
 
-// Tooltips for the console's controls whose purpose their caption does not
-// make plain (a picture, a shape bar, a short word).
-void AddTooltips(QWidget& console);
+class InterfaceTexts;
+
+// Puts the texts of the console that only the widgets carry (tooltips, the
+// first two entries of the transition boxes) in the console's language; runs
+// after every language load.
+void ApplyWidgetTexts(QWidget& console, const InterfaceTexts& texts);
 
 }  // namespace tesselux

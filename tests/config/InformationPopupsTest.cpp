@@ -50,11 +50,11 @@ TEST(InformationPopupsTest, GroupsTheirTextsAndCaptions) {
     EXPECT_TRUE(OffersInformation("AutoBox"));
     EXPECT_EQ(TextOf(texts, "AutoBox"), "");
     EXPECT_FALSE(OffersInformation("TestGroup"));
-    EXPECT_EQ(Caption(texts, "SizeGroup", "Size and shape"), texts.Text(81) + " Size and shape");
-    EXPECT_EQ(Caption(texts, "PreviewGroup", ""), texts.Text(81) + " Source picture");
+    // Each pop-up is titled by its own group, blanks aside.
+    EXPECT_EQ(Caption(texts, "SizeGroup", " Size and shape  "), "Size and shape");
+    EXPECT_EQ(Caption(texts, "PreviewGroup", ""), "Source picture");
     EXPECT_NE(Page("About <b>it</b>")
-                  .find("<body bgColor=#FAFAFA>\n<p><font color=#000000 size=2 "
-                        "face=\"Trebuchet MS,Helvetica,sans-serif\">\nAbout "
+                  .find("<body bgColor=#FAFAFA>\n<p><font color=#000000>\nAbout "
                         "<b>it</b>\n</font></p></body></html>"),
               std::string::npos);
 }

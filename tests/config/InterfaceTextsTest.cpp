@@ -37,7 +37,8 @@ TEST(InterfaceTexts, EnglishTableWithItsExtraBlanks) {
         {336, "Online help"},
         {337, "pictures"},
         {341, "Interlude medium skipped"},
-        {351, ""},  // outside the table
+        {351, "English"},  // the language by its own name
+        {399, ""},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(texts.Text(c.key), c.text) << "key " << c.key;

@@ -134,11 +134,13 @@ TEST_F(LanguagesTest, NoLanguagesFolderFallsBackToEnglishWithAWarning) {
 
 TEST_F(LanguagesTest, MenuListsFilesAndSelectionSwitchesTexts) {
     root.Write("Languages/English.lan", "[Interface]\n89=Start Dynamics\n");
-    root.Write("Languages/German.lan", "[Interface]\n89=Dynamik starten\n90=Bereit\n");
+    root.Write("Languages/German.lan",
+               "[Interface]\n89=Dynamik starten\n90=Bereit\n351=Deutsch\n");
     values.SetText("Language", "German");
     languages.BuildLanguageMenu();
+    // Each language by its own name; a file without one by its file name.
     EXPECT_EQ(view.Get("Languages1").items,
-              (std::vector<std::string>{"1.  English", "2.  German"}));
+              (std::vector<std::string>{"1.  English", "2.  Deutsch"}));
     EXPECT_EQ(view.Get("Languages1").position, 1);
     EXPECT_EQ(view.Get("StartBtn").text, "Dynamik starten");
     EXPECT_EQ(view.Status(1), " Bereit");

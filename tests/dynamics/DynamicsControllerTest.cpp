@@ -438,6 +438,26 @@ TEST_F(DynamicsControllerTest, TheBoothModeLastsUntilThePhotoIsTakenIn) {
     }
 }
 
+// A photo that vanishes from the booth before its Pause is over is not taken
+// in: the status goes back to the cycle's own mode.
+TEST_F(DynamicsControllerTest, AnAbandonedTakeInLeavesTheBoothMode) {
+    console.values().SetText("BoothFolder", root / "booth");
+    std::filesystem::create_directories(root / "booth");
+    Start();
+    const std::filesystem::path photo = root / "booth/gone.jpg";
+    cv::imwrite(photo, cv::Mat(30, 40, CV_8UC3, cv::Scalar(1, 2, 3)));
+    for (int step = 0; step < 2000 && view.Status(2) != " Booth image mode"; ++step) {
+        Advance(10);
+    }
+    ASSERT_EQ(view.Status(2), " Booth image mode");
+    std::filesystem::remove(photo);
+    for (int step = 0; step < 2000 && view.Status(2) == " Booth image mode"; ++step) {
+        Advance(10);
+    }
+    EXPECT_EQ(view.Status(2), " Dynamic mode");
+    EXPECT_EQ(controller.intake().PhotosTakenIn(), 0);
+}
+
 TEST_F(DynamicsControllerTest, AStartSizeBelowTheCellSizeLandsOnTheFirstFlightFrame) {
     initiator.mosaic().Start = StartTile{10, 12};  // smaller than a 24-pixel cell
     Start();

@@ -126,6 +126,7 @@ TEST_F(MosaicInitiatorTest, ButtonIsIgnoredWhileTheDynamicsRunAndDuringABuild) {
 }  // namespace
 }  // namespace tesselux
 
+#include "config/InterfaceTexts.h"
 #include "dynamics/SaveMosaic.h"
 
 namespace tesselux {
@@ -135,19 +136,30 @@ TEST(SaveMosaic, TypeDecidesFormatAndExtensionAndFailuresAreReported) {
     testing::TempFolder folder;
     ScriptedDialogs dialogs;
     RecordingDisplay display;
+    const InterfaceTexts texts = InterfaceTexts::BuiltInEnglish();
     display.shown = cv::Mat(30, 40, CV_8UC3, cv::Scalar(10, 200, 30));
+    const auto save = [&] {
+        return SaveInitialMosaicFile(dialogs, display, folder.path(), texts, 0);
+    };
 
     dialogs.AnswerFile(FileChoice{folder / "party.png", 1});
-    EXPECT_EQ(SaveInitialMosaicFile(dialogs, display, folder.path()), folder / "party.bmp");
+    EXPECT_EQ(save(), folder / "party.bmp");
     EXPECT_EQ(cv::imread(folder / "party.bmp").cols, 40);
+    // A name of its own in the pictures folder is offered, under the menu's title.
+    EXPECT_EQ(dialogs.LastFileRequest().title, "Save mosaic");
+    EXPECT_EQ(dialogs.LastFileRequest().proposedName, ProposedMosaicFile(folder.path(), 0));
+    EXPECT_EQ(std::filesystem::path(ProposedMosaicFile(folder.path(), 0)).parent_path(),
+              folder.path());
+    EXPECT_NE(ProposedMosaicFile(folder.path(), 0), ProposedMosaicFile(folder.path(), 1000));
+    EXPECT_TRUE(ProposedMosaicFile(folder.path(), 0).ends_with(".jpg"));
 
     dialogs.AnswerFile(FileChoice{folder / "party.png", 0});
-    EXPECT_EQ(SaveInitialMosaicFile(dialogs, display, folder.path()), folder / "party.jpg");
+    EXPECT_EQ(save(), folder / "party.jpg");
     EXPECT_EQ(cv::imread(folder / "party.jpg").rows, 30);
 
-    EXPECT_EQ(SaveInitialMosaicFile(dialogs, display, folder.path()), "");  // cancelled
+    EXPECT_EQ(save(), "");  // cancelled
     dialogs.AnswerFile(FileChoice{folder / "missing/deeper/x.jpg", 0});
-    EXPECT_EQ(SaveInitialMosaicFile(dialogs, display, folder.path()), "");
+    EXPECT_EQ(save(), "");
     ASSERT_EQ(dialogs.Texts("error").size(), 1u);
     EXPECT_NE(dialogs.Texts("error")[0].find("missing/deeper/x.jpg"), std::string::npos);
 }

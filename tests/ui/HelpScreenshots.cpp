@@ -4,7 +4,10 @@
 //   TESSELUX_WORKSPACE=... tesselux_help_screenshots HELP_IMAGES [MORE]
 // HELP_IMAGES gets the pictures the help page shows; MORE, when given, the
 // demo's first mosaic at full size and the console after a language round
-// trip, for judging them.
+// trip, for judging them. With TESSELUX_TOUR_LANGUAGE=<language file name>
+// only a tour of that language is taken into HELP_IMAGES instead: every page
+// of the console, the mosaic settings, an information pop-up, the About
+// window and the contact information.
 #include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
@@ -13,7 +16,11 @@
 #include <QDir>
 #include <QImage>
 #include <QLocale>
+#include <QGroupBox>
 #include <QMenu>
+#include <QMessageBox>
+#include <QMouseEvent>
+#include <QTimer>
 #include <QTabWidget>
 #include <QTextStream>
 #include <QThread>
@@ -203,6 +210,62 @@ bool InterludeShot(ConsoleApplication& program, TForm1& console, const QDir& hel
     return ok;
 }
 
+// Every page of the console in one language, and the windows it opens.
+bool LanguageTour(ConsoleApplication& program, TForm1& console, const QDir& folder,
+                  const std::string& language) {
+    ChooseLanguage(program, language);
+    Settle(1000);
+    bool ok = true;
+    auto* pages = console.findChild<QTabWidget*>(QStringLiteral("PageControl3"));
+    auto* admin = console.findChild<QTabWidget*>(QStringLiteral("PageControl2"));
+    for (int page = 0; page < pages->count(); ++page) {
+        if (!pages->isTabVisible(page)) {
+            continue;
+        }
+        pages->setCurrentIndex(page);
+        const QString name = pages->widget(page)->objectName();
+        if (pages->widget(page)->isAncestorOf(admin)) {
+            for (int inner = 0; inner < admin->count(); ++inner) {
+                admin->setCurrentIndex(inner);
+                ok = Grab(console, folder,
+                          QStringLiteral("tour-%1-%2").arg(name, admin->widget(inner)->objectName())) &&
+                     ok;
+            }
+        } else {
+            ok = Grab(console, folder, QStringLiteral("tour-%1").arg(name)) && ok;
+        }
+    }
+    pages->setCurrentIndex(0);
+
+    console.findChild<QAbstractButton*>("MosBtn")->click();
+    ok = Grab(*program.floatingPanel().Window(), folder, QStringLiteral("tour-mosaic-settings")) && ok;
+    // The information pop-up of the size group, opened by its icon.
+    auto* size = program.floatingPanel().Window()->findChild<QGroupBox*>("SizeGroup");
+    QMouseEvent press(QEvent::MouseButtonPress, QPointF(20, 8), size->mapToGlobal(QPointF(20, 8)),
+                      Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(size, &press);
+    if (auto* popup = console.findChild<QWidget*>(QStringLiteral("InformationWindow"))) {
+        ok = Grab(*popup, folder, QStringLiteral("tour-information")) && ok;
+        popup->hide();
+    }
+    program.floatingPanel().Window()->close();
+
+    console.findChild<QAction*>("AboutTesselux1")->trigger();
+    auto* about = console.findChild<AboutWindow*>("AboutForm");
+    ok = Grab(*about, folder, QStringLiteral("tour-about")) && ok;
+    about->close();
+
+    // The contact information is a message box: taken while it is up.
+    QTimer::singleShot(800, [&ok, folder] {
+        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+            ok = Save(box->grab().toImage(), folder, QStringLiteral("tour-contact")) && ok;
+            box->accept();
+        }
+    });
+    console.findChild<QAction*>("Contactinformation1")->trigger();
+    return ok;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -231,6 +294,9 @@ int main(int argc, char** argv) {
     TForm1& console = program.console();
     while (!program.core().lifecycle().SetupDone) {
         QApplication::processEvents(QEventLoop::AllEvents, 50);
+    }
+    if (const QString tour = qEnvironmentVariable("TESSELUX_TOUR_LANGUAGE"); !tour.isEmpty()) {
+        return LanguageTour(program, console, help, tour.toStdString()) ? 0 : 1;
     }
     ChooseLanguage(program, "English");
     Settle(1500);

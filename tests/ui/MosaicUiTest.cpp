@@ -133,6 +133,8 @@ private slots:
             dialog.selectFile(target);
             static_cast<QDialog&>(dialog).accept();
         });
+        // The message that says where the file went.
+        WhenShown<QMessageBox>([](QMessageBox& box) { box.accept(); });
         program.console().findChild<QAction*>("Savemosaic1")->trigger();
 
         QFile file(dir.filePath(written));

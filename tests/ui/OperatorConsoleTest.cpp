@@ -9,6 +9,7 @@
 #include <QDialog>
 #include <QFile>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QImage>
 #include <QInputDialog>
 #include <QLabel>
@@ -321,8 +322,21 @@ private slots:
         QTest::mouseClick(logo, Qt::LeftButton);
         QTRY_VERIFY(watched.isNull());
 
+        // Contact information with none entered says where to enter it.
+        QString said;
+        WhenShown<QMessageBox>([&said](QMessageBox& box) {
+            said = box.text();
+            box.accept();
+        });
         program->console().findChild<QAction*>("Contactinformation1")->trigger();
-        QVERIFY(program->console().findChild<AboutWindow*>("AboutForm") != nullptr);
+        QVERIFY2(said.contains("Contact information"), qPrintable(said));
+        program->core().values().SetText("ContactInfo", "Ann Example, +31 20 555 0100");
+        WhenShown<QMessageBox>([&said](QMessageBox& box) {
+            said = box.text();
+            box.accept();
+        });
+        program->console().findChild<QAction*>("Contactinformation1")->trigger();
+        QCOMPARE(said, QString("Ann Example, +31 20 555 0100"));
     }
 
     // English -> German -> English puts every computed text back: the size
@@ -356,14 +370,25 @@ private slots:
         QVERIFY(program);
         FindControl<QAbstractButton>(*program, "InitBtn").click();
         const QString target = Path("gala.jpg");
-        WhenShown<QFileDialog>([target](QFileDialog& dialog) {
+        QString offered;
+        WhenShown<QFileDialog>([target, &offered](QFileDialog& dialog) {
+            offered = dialog.selectedFiles().value(0);
             dialog.selectFile(target);
             static_cast<QDialog&>(dialog).accept();
         });
+        // The whole place is said in a message box, which nothing cuts off.
+        QString said;
+        WhenShown<QMessageBox>([&said](QMessageBox& box) {
+            said = box.text();
+            box.accept();
+        });
         program->console().findChild<QAction*>("Savemosaic1")->trigger();
+        QVERIFY2(QFileInfo(offered).fileName().startsWith("Mosaic_") && offered.endsWith(".jpg"),
+                 qPrintable(offered));
         const std::string line = "Mosaic saved as: " + target.toStdString();
         QVERIFY(program->core().log().Lines().back().ends_with(line));
-        QCOMPARE(StatusText(*program, 1), QString::fromStdString(line));
+        QCOMPARE(StatusText(*program, 1), QStringLiteral("Mosaic saved as: gala.jpg"));
+        QTRY_VERIFY(said.contains(target));
 
         WhenShown<QInputDialog>([](QInputDialog& dialog) {
             dialog.setTextValue("Gala");
