@@ -30,6 +30,7 @@ protected:
         known.program = program;
         known.dataFolder = data;
         Console console(ports(), known);
+        console.texts() = InterfaceTexts::BuiltInEnglish();  // as a started console has them
         ShowHelp(console, urls);
     }
 };

@@ -163,7 +163,10 @@ void CollectWindow(QList<Shown>& shown, QWidget& window) {
             Collect(shown, where, group->title());
         } else if (auto* combo = qobject_cast<QComboBox*>(widget)) {
             for (int i = 0; i < combo->count(); ++i) {
-                if (!IsEffectName(combo->itemText(i))) {
+                // The codecs go by the names their encoder library gives them.
+                const bool codecName = combo->objectName() == QLatin1String("CodecBox") &&
+                                       combo->itemText(i).contains(QLatin1Char('['));
+                if (!IsEffectName(combo->itemText(i)) && !codecName) {
                     Collect(shown, where, combo->itemText(i));
                 }
             }

@@ -221,6 +221,9 @@ private slots:
     // Every control the core's caption table names exists on the console.
     void theCoreReachesEveryCaptionedControl() {
         QTest::failOnWarning(QRegularExpression(QStringLiteral("^Console control")));
+        // The viewer host adds its screen menu to the console; the bare form has none.
+        auto* screens = new QMenu(form_.get());
+        screens->setObjectName(QStringLiteral("ViewerScreen1"));
         InterfaceTexts texts = InterfaceTexts::BuiltInEnglish();
         ControlValues values;
         ApplyInterfaceTexts(texts, *view_, values);

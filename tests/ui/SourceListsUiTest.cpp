@@ -315,7 +315,8 @@ private slots:
             QCOMPARE(window.width(), width);
             QVERIFY(window.height() >= 100);
         }
-        QCOMPARE(window.windowTitle(), QString(" Refresh Photo mosaic source pictures"));
+        // Each pop-up is titled by its own group.
+        QCOMPARE(window.windowTitle(), QString("Photo mosaic source pictures"));
         QVERIFY(window.Browser().toPlainText().startsWith(QString(351, 'x').left(20)));
         QVERIFY(window.windowFlags().testFlag(Qt::WindowStaysOnTopHint));
     }
