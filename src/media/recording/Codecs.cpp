@@ -50,12 +50,16 @@ std::vector<CodecEntry> ListCodecs() {
         std::set<std::string> seen;
         void* position = nullptr;
         while (const AVCodec* codec = av_codec_iterate(&position)) {
-            // Hardware encoders need a device context of their own; AV1
+            // Hardware encoders (and hybrid ones, which leak their queue when
+            // opened without a device) need a device context of their own; AV1
             // encoders are far too slow for a live picture, and one of them
             // hangs when closed unused.
+            constexpr int kUnsuitable =
+                AV_CODEC_CAP_EXPERIMENTAL | AV_CODEC_CAP_HARDWARE | AV_CODEC_CAP_HYBRID;
             if (!av_codec_is_encoder(codec) || codec->type != AVMEDIA_TYPE_VIDEO ||
                 codec->id == AV_CODEC_ID_RAWVIDEO || codec->id == AV_CODEC_ID_AV1 ||
-                (codec->capabilities & (AV_CODEC_CAP_EXPERIMENTAL | AV_CODEC_CAP_HARDWARE)) != 0) {
+                (codec->capabilities & kUnsuitable) != 0 ||
+                avcodec_get_hw_config(codec, 0) != nullptr) {
                 continue;
             }
             const unsigned tag = av_codec_get_tag(avi->codec_tag, codec->id);
