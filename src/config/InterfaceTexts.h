@@ -8,13 +8,13 @@ namespace tesselux {
 
 class IniFile;
 
-// The numbered texts every caption, message and log line is made of: 450
+// The numbered texts every caption, message and log line is made of: 600
 // interface texts (the first 350 as every language file has them, the rest
 // for what this program adds), 25 information texts and 25 web-update window
 // texts, all 1-based. A text the language does not define is empty.
 class InterfaceTexts {
 public:
-    static constexpr int InterfaceCount = 450;
+    static constexpr int InterfaceCount = 600;
     static constexpr int InformationCount = 25;
     static constexpr int WebUpdateCount = 25;
 
