@@ -65,6 +65,12 @@ int main(int argc, char** argv) {
     view.resize(1920, 1080);
     view.ShowMosaic(mosaic);
     QImage screen(1920, 1080, QImage::Format_RGB32);
+    {
+        // In the show the mosaic has been on screen for minutes before a run
+        // starts: its first paint (scaling it to the view) is not a frame's.
+        QPainter painter(&screen);
+        view.render(&painter);
+    }
 
     const std::string maskFile =
         (std::filesystem::temp_directory_path() / "tesselux_cinema_bench_mask.png").string();
