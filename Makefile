@@ -106,12 +106,12 @@ FUZZ_TARGETS = FuzzIniFile FuzzLanguageFile FuzzLibraryCache FuzzJpegProbe
 FUZZ_FLAGS = -std=c++20 -g -O1 -fsanitize=fuzzer,address,undefined \
              -fno-sanitize-recover=undefined -Isrc -I/usr/include/opencv4
 FUZZ_OPENCV = -lopencv_core -lopencv_imgproc -lopencv_imgcodecs
-FUZZ_INI = src/config/IniFile.cpp src/config/TextFile.cpp
+FUZZ_INI = src/config/settings/IniFile.cpp src/config/settings/TextFile.cpp
 FUZZ_SOURCES_FuzzIniFile = $(FUZZ_INI)
-FUZZ_SOURCES_FuzzLanguageFile = $(FUZZ_INI) src/config/InterfaceTexts.cpp src/config/BuiltInEnglish.cpp
-FUZZ_SOURCES_FuzzLibraryCache = src/engine/LibraryCache.cpp src/engine/LibraryRecords.cpp \
-  src/engine/SafeWrite.cpp src/common/Rounding.cpp src/common/SortWithCompanion.cpp
-FUZZ_SOURCES_FuzzJpegProbe = src/engine/JpegFile.cpp
+FUZZ_SOURCES_FuzzLanguageFile = $(FUZZ_INI) src/config/texts/InterfaceTexts.cpp src/config/texts/BuiltInEnglish.cpp
+FUZZ_SOURCES_FuzzLibraryCache = src/engine/library/LibraryCache.cpp src/engine/library/LibraryRecords.cpp \
+  src/engine/library/SafeWrite.cpp src/common/Rounding.cpp src/common/SortWithCompanion.cpp
+FUZZ_SOURCES_FuzzJpegProbe = src/engine/library/JpegFile.cpp
 fuzz-build: $(FUZZ_TARGETS:%=$(FUZZ_BUILD)/%)
 
 .SECONDEXPANSION:

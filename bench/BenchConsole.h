@@ -6,8 +6,8 @@
 #include "common/fakes/RecordingConsoleView.h"
 #include "common/fakes/ScriptedDialogs.h"
 #include "common/fakes/VirtualTimers.h"
-#include "config/ApplyInterfaceTexts.h"
-#include "dynamics/Console.h"
+#include "config/texts/ApplyInterfaceTexts.h"
+#include "dynamics/console/Console.h"
 
 namespace tesselux::bench {
 

@@ -25,10 +25,10 @@
 #include "common/fakes/RecordingConsoleView.h"
 #include "common/fakes/ScriptedDialogs.h"
 #include "common/fakes/VirtualTimers.h"
-#include "config/ApplyInterfaceTexts.h"
-#include "dynamics/Console.h"
-#include "dynamics/PhotoIntake.h"
-#include "dynamics/PhotoList.h"
+#include "config/texts/ApplyInterfaceTexts.h"
+#include "dynamics/console/Console.h"
+#include "dynamics/live/PhotoIntake.h"
+#include "dynamics/live/PhotoList.h"
 
 namespace {
 

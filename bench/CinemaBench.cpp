@@ -25,7 +25,7 @@
 #include "common/Random.h"
 #include "media/cinema/CinemaFrame.h"
 #include "media/cinema/CinemaShow.h"
-#include "ui/MosaicView.h"
+#include "ui/views/MosaicView.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 
 #include "common/Random.h"
 #include "common/SortWithCompanion.h"
-#include "config/IniFile.h"
+#include "config/settings/IniFile.h"
 
 namespace {
 

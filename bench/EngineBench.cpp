@@ -17,9 +17,9 @@
 
 #include "common/Clock.h"
 #include "common/Random.h"
-#include "engine/Library.h"
-#include "engine/MosaicBuilder.h"
-#include "engine/SourcePicture.h"
+#include "engine/library/Library.h"
+#include "engine/placement/MosaicBuilder.h"
+#include "engine/render/SourcePicture.h"
 
 namespace {
 

@@ -5,8 +5,8 @@
 
 #include <opencv2/core.hpp>
 
-#include "engine/CellGrid.h"
-#include "engine/Finishing.h"
+#include "engine/placement/CellGrid.h"
+#include "engine/render/Finishing.h"
 
 namespace {
 

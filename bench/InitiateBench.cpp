@@ -14,10 +14,10 @@
 #include "common/fakes/RecordingConsoleView.h"
 #include "common/fakes/ScriptedDialogs.h"
 #include "common/fakes/VirtualTimers.h"
-#include "dynamics/Console.h"
-#include "dynamics/MosaicDisplay.h"
-#include "dynamics/MosaicInitiator.h"
-#include "engine/SourcePicture.h"
+#include "dynamics/console/Console.h"
+#include "dynamics/console/MosaicDisplay.h"
+#include "dynamics/console/MosaicInitiator.h"
+#include "engine/render/SourcePicture.h"
 
 namespace {
 

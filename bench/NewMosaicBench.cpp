@@ -28,10 +28,10 @@
 
 #include "BenchConsole.h"
 #include "common/ProcessMemory.h"
-#include "dynamics/DynamicsController.h"
-#include "dynamics/MosaicInitiator.h"
-#include "ui/MosaicView.h"
-#include "ui/QtBackgroundWork.h"
+#include "dynamics/console/MosaicInitiator.h"
+#include "dynamics/live/DynamicsController.h"
+#include "ui/platform/QtBackgroundWork.h"
+#include "ui/views/MosaicView.h"
 
 namespace {
 

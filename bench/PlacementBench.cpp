@@ -35,15 +35,15 @@
 
 #include "BenchConsole.h"
 #include "common/Random.h"
-#include "config/Records.h"
-#include "dynamics/DynamicsController.h"
-#include "dynamics/FlyAnimation.h"
-#include "dynamics/MosaicInitiator.h"
-#include "dynamics/PhotoList.h"
-#include "ui/MosaicView.h"
-#include "ui/QtBackgroundWork.h"
-#include "ui/QtConsoleView.h"
-#include "ui/TForm1.h"
+#include "config/records/Records.h"
+#include "dynamics/animation/FlyAnimation.h"
+#include "dynamics/console/MosaicInitiator.h"
+#include "dynamics/live/DynamicsController.h"
+#include "dynamics/live/PhotoList.h"
+#include "ui/console/QtConsoleView.h"
+#include "ui/console/TForm1.h"
+#include "ui/platform/QtBackgroundWork.h"
+#include "ui/views/MosaicView.h"
 
 namespace {
 

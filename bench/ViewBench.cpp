@@ -16,7 +16,7 @@
 #include <opencv2/imgproc.hpp>
 
 #include "common/Random.h"
-#include "ui/MosaicView.h"
+#include "ui/views/MosaicView.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string>
 
-#include "config/IniFile.h"
+#include "config/settings/IniFile.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string bytes(reinterpret_cast<const char*>(data), size);

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <span>
 
-#include "engine/JpegFile.h"
+#include "engine/library/JpegFile.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const tesselux::JpegProbe probe = tesselux::ProbeJpeg(std::span(data, size));

@@ -3,8 +3,8 @@
 #include <cstdint>
 #include <string>
 
-#include "config/IniFile.h"
-#include "config/InterfaceTexts.h"
+#include "config/settings/IniFile.h"
+#include "config/texts/InterfaceTexts.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string bytes(reinterpret_cast<const char*>(data), size);

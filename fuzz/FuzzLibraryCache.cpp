@@ -4,8 +4,8 @@
 #include <cstdint>
 #include <string>
 
-#include "engine/LibraryCache.h"
-#include "engine/LibraryRecords.h"
+#include "engine/library/LibraryCache.h"
+#include "engine/library/LibraryRecords.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     if (size == 0) {

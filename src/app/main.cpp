@@ -1,9 +1,9 @@
 #include <QApplication>
 
-#include "config/Folders.h"
-#include "ui/ConsoleApplication.h"
-#include "ui/ConsoleScale.h"
-#include "ui/SkyStyle.h"
+#include "config/folders/Folders.h"
+#include "ui/console/ConsoleApplication.h"
+#include "ui/console/ConsoleScale.h"
+#include "ui/style/SkyStyle.h"
 
 int main(int argc, char** argv) {
     // The console's own scale setting, unless the environment sets one: Qt

@@ -4,9 +4,9 @@
 
 #include "common/BackgroundWork.h"
 #include "common/Rounding.h"
-#include "dynamics/Console.h"
-#include "engine/PictureOps.h"
-#include "engine/SourcePicture.h"
+#include "dynamics/console/Console.h"
+#include "engine/render/PictureOps.h"
+#include "engine/render/SourcePicture.h"
 
 namespace tesselux {
 

@@ -6,7 +6,7 @@
 
 #include <opencv2/core.hpp>
 
-#include "engine/BoothCorrections.h"
+#include "engine/render/BoothCorrections.h"
 
 namespace tesselux {
 

@@ -9,7 +9,7 @@
 #include <opencv2/imgcodecs.hpp>
 
 #include "common/Random.h"
-#include "engine/SafeWrite.h"
+#include "engine/library/SafeWrite.h"
 
 namespace tesselux {
 

@@ -10,13 +10,13 @@
 
 #include "common/Clock.h"
 #include "common/Random.h"
-#include "config/InterfaceTexts.h"
-#include "config/Records.h"
-#include "engine/Library.h"
-#include "engine/LibraryCache.h"
-#include "engine/MosaicBuilder.h"
-#include "engine/SafeWrite.h"
-#include "engine/SourcePicture.h"
+#include "config/records/Records.h"
+#include "config/texts/InterfaceTexts.h"
+#include "engine/library/Library.h"
+#include "engine/library/LibraryCache.h"
+#include "engine/library/SafeWrite.h"
+#include "engine/placement/MosaicBuilder.h"
+#include "engine/render/SourcePicture.h"
 #include "tools/ToolOptions.h"
 
 namespace tesselux {

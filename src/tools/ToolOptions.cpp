@@ -6,8 +6,8 @@
 #include <functional>
 #include <map>
 
-#include "config/IniFile.h"
-#include "config/ValueText.h"
+#include "config/settings/IniFile.h"
+#include "config/texts/ValueText.h"
 
 namespace tesselux {
 

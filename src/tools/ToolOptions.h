@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/MosaicBuilder.h"
+#include "engine/placement/MosaicBuilder.h"
 
 namespace tesselux {
 

@@ -10,7 +10,7 @@
 
 #include <opencv2/imgcodecs.hpp>
 
-#include "engine/SafeWrite.h"
+#include "engine/library/SafeWrite.h"
 #include "media/transitions/Transition.h"
 
 namespace tesselux {

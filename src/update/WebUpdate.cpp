@@ -10,7 +10,7 @@
 
 #include "common/Dialogs.h"
 #include "common/Timers.h"
-#include "config/InterfaceTexts.h"
+#include "config/texts/InterfaceTexts.h"
 
 namespace tesselux {
 

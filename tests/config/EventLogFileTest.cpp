@@ -5,8 +5,8 @@
 
 #include <QDateTime>
 
-#include "config/EventLog.h"
-#include "config/EventLogFile.h"
+#include "config/records/EventLog.h"
+#include "config/records/EventLogFile.h"
 #include "support/FileSizeLimit.h"
 #include "support/TempFolder.h"
 

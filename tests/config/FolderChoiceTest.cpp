@@ -5,11 +5,11 @@
 #include "common/Clock.h"
 #include "common/fakes/RecordingConsoleView.h"
 #include "common/fakes/ScriptedDialogs.h"
-#include "config/ControlValues.h"
-#include "config/EventLog.h"
-#include "config/FolderChoice.h"
-#include "config/Folders.h"
-#include "config/InterfaceTexts.h"
+#include "config/folders/FolderChoice.h"
+#include "config/folders/Folders.h"
+#include "config/records/EventLog.h"
+#include "config/settings/ControlValues.h"
+#include "config/texts/InterfaceTexts.h"
 #include "support/TempFolder.h"
 
 namespace tesselux {

@@ -2,7 +2,7 @@
 
 #include <filesystem>
 
-#include "config/Folders.h"
+#include "config/folders/Folders.h"
 #include "support/TempFolder.h"
 
 namespace tesselux {

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "config/InformationPopups.h"
-#include "config/InterfaceTexts.h"
+#include "config/texts/InformationPopups.h"
+#include "config/texts/InterfaceTexts.h"
 
 namespace tesselux::information {
 namespace {

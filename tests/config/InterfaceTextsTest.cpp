@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
 #include "common/fakes/RecordingConsoleView.h"
-#include "config/ApplyInterfaceTexts.h"
-#include "config/ControlValues.h"
-#include "config/InterfaceTexts.h"
+#include "config/settings/ControlValues.h"
+#include "config/texts/ApplyInterfaceTexts.h"
+#include "config/texts/InterfaceTexts.h"
 
 namespace tesselux {
 namespace {

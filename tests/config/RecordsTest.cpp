@@ -3,11 +3,11 @@
 #include <QDateTime>
 
 #include "common/fakes/ScriptedDialogs.h"
-#include "config/DateFormat.h"
-#include "config/EventLog.h"
-#include "config/InterfaceTexts.h"
-#include "config/Records.h"
-#include "config/StringGrid.h"
+#include "config/records/EventLog.h"
+#include "config/records/Records.h"
+#include "config/records/StringGrid.h"
+#include "config/texts/DateFormat.h"
+#include "config/texts/InterfaceTexts.h"
 #include "support/TempFolder.h"
 
 namespace tesselux {

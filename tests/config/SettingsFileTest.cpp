@@ -8,12 +8,12 @@
 
 #include "common/fakes/RecordingConsoleView.h"
 #include "common/fakes/ScriptedDialogs.h"
-#include "config/ControlValues.h"
-#include "config/IniFile.h"
-#include "config/Interlocks.h"
-#include "config/SettingsFile.h"
-#include "config/SourceSelection.h"
-#include "config/ValueText.h"
+#include "config/folders/SourceSelection.h"
+#include "config/settings/ControlValues.h"
+#include "config/settings/IniFile.h"
+#include "config/settings/Interlocks.h"
+#include "config/settings/SettingsFile.h"
+#include "config/texts/ValueText.h"
 #include "support/TempFolder.h"
 
 namespace tesselux {

@@ -5,8 +5,8 @@
 
 #include <opencv2/imgcodecs.hpp>
 
-#include "dynamics/BoothFiles.h"
-#include "dynamics/BoothListing.h"
+#include "dynamics/live/BoothFiles.h"
+#include "dynamics/live/BoothListing.h"
 #include "support/TempFolder.h"
 
 namespace tesselux {

@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
 #include "common/fakes/RecordingConsoleView.h"
-#include "config/ControlValues.h"
-#include "config/InterfaceTexts.h"
-#include "dynamics/ConsoleLabels.h"
+#include "config/settings/ControlValues.h"
+#include "config/texts/InterfaceTexts.h"
+#include "dynamics/console/ConsoleLabels.h"
 
 namespace tesselux {
 namespace {

@@ -8,12 +8,12 @@
 #include <opencv2/imgcodecs.hpp>
 
 #include "common/Random.h"
-#include "config/InterfaceTexts.h"
-#include "dynamics/FlightCurves.h"
-#include "dynamics/FlyAnimation.h"
-#include "dynamics/PhotoPreparation.h"
-#include "dynamics/ReplacementChoice.h"
-#include "engine/MosaicBuilder.h"
+#include "config/texts/InterfaceTexts.h"
+#include "dynamics/animation/FlightCurves.h"
+#include "dynamics/animation/FlyAnimation.h"
+#include "dynamics/live/PhotoPreparation.h"
+#include "dynamics/live/ReplacementChoice.h"
+#include "engine/placement/MosaicBuilder.h"
 #include "support/LiveCycleFixture.h"
 
 namespace tesselux {

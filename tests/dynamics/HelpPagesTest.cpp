@@ -3,8 +3,8 @@
 #include <filesystem>
 
 #include "common/UrlOpener.h"
-#include "dynamics/Console.h"
-#include "dynamics/HelpPages.h"
+#include "dynamics/console/Console.h"
+#include "dynamics/console/HelpPages.h"
 #include "support/FakePorts.h"
 #include "support/TempFolder.h"
 

@@ -5,10 +5,10 @@
 #include <opencv2/imgcodecs.hpp>
 
 #include "common/BackgroundWork.h"
-#include "config/DateFormat.h"
-#include "dynamics/Console.h"
-#include "dynamics/ConsoleLabels.h"
-#include "dynamics/Lifecycle.h"
+#include "config/texts/DateFormat.h"
+#include "dynamics/console/Console.h"
+#include "dynamics/console/ConsoleLabels.h"
+#include "dynamics/console/Lifecycle.h"
 #include "support/FakePorts.h"
 #include "support/TempFolder.h"
 

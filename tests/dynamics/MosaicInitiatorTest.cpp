@@ -2,10 +2,10 @@
 
 #include <opencv2/imgcodecs.hpp>
 
-#include "config/ApplyInterfaceTexts.h"
-#include "dynamics/Console.h"
-#include "dynamics/MosaicDisplay.h"
-#include "dynamics/MosaicInitiator.h"
+#include "config/texts/ApplyInterfaceTexts.h"
+#include "dynamics/console/Console.h"
+#include "dynamics/console/MosaicDisplay.h"
+#include "dynamics/console/MosaicInitiator.h"
 #include "support/FakePorts.h"
 #include "support/TempFolder.h"
 
@@ -126,8 +126,8 @@ TEST_F(MosaicInitiatorTest, ButtonIsIgnoredWhileTheDynamicsRunAndDuringABuild) {
 }  // namespace
 }  // namespace tesselux
 
-#include "config/InterfaceTexts.h"
-#include "dynamics/SaveMosaic.h"
+#include "config/texts/InterfaceTexts.h"
+#include "dynamics/console/SaveMosaic.h"
 
 namespace tesselux {
 namespace {
@@ -167,7 +167,7 @@ TEST(SaveMosaic, TypeDecidesFormatAndExtensionAndFailuresAreReported) {
 }  // namespace
 }  // namespace tesselux
 
-#include "dynamics/BackgroundColour.h"
+#include "dynamics/animation/BackgroundColour.h"
 
 namespace tesselux {
 namespace {
@@ -185,7 +185,7 @@ TEST_F(MosaicInitiatorTest, NewBackgroundColourGoesToTheSampleTheLogAndTheView) 
 }  // namespace
 }  // namespace tesselux
 
-#include "dynamics/FrameChoice.h"
+#include "dynamics/animation/FrameChoice.h"
 
 namespace tesselux {
 namespace {

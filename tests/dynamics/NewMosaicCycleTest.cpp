@@ -7,10 +7,10 @@
 #include <opencv2/imgcodecs.hpp>
 
 #include "common/BackgroundWork.h"
-#include "config/ApplyInterfaceTexts.h"
-#include "dynamics/Console.h"
-#include "dynamics/DynamicsController.h"
-#include "dynamics/MosaicInitiator.h"
+#include "config/texts/ApplyInterfaceTexts.h"
+#include "dynamics/console/Console.h"
+#include "dynamics/console/MosaicInitiator.h"
+#include "dynamics/live/DynamicsController.h"
 #include "support/FakePorts.h"
 #include "support/LiveCycleFixture.h"
 #include "support/RecordingDisplay.h"

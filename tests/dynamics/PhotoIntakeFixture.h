@@ -14,10 +14,10 @@
 #include <opencv2/imgcodecs.hpp>
 
 #include "common/BackgroundWork.h"
-#include "dynamics/Console.h"
-#include "dynamics/PhotoIntake.h"
-#include "dynamics/PhotoList.h"
-#include "dynamics/PhotoQueue.h"
+#include "dynamics/console/Console.h"
+#include "dynamics/live/PhotoIntake.h"
+#include "dynamics/live/PhotoList.h"
+#include "dynamics/live/PhotoQueue.h"
 #include "support/FakePorts.h"
 #include "support/TempFolder.h"
 

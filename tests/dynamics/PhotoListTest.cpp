@@ -7,9 +7,9 @@
 #include "common/Clock.h"
 #include "common/Random.h"
 #include "common/fakes/RecordingConsoleView.h"
-#include "config/Records.h"
-#include "config/StringGrid.h"
-#include "dynamics/PhotoList.h"
+#include "config/records/Records.h"
+#include "config/records/StringGrid.h"
+#include "dynamics/live/PhotoList.h"
 #include "support/TempFolder.h"
 
 namespace tesselux {

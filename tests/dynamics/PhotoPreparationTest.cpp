@@ -4,7 +4,7 @@
 #include <opencv2/imgproc.hpp>
 
 #include "common/BackgroundWork.h"
-#include "dynamics/PhotoPreparation.h"
+#include "dynamics/live/PhotoPreparation.h"
 #include "support/TaggedJpeg.h"
 #include "support/TempFolder.h"
 

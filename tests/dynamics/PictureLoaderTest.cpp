@@ -4,8 +4,8 @@
 
 #include <opencv2/imgcodecs.hpp>
 
-#include "config/ApplyInterfaceTexts.h"
-#include "dynamics/Console.h"
+#include "config/texts/ApplyInterfaceTexts.h"
+#include "dynamics/console/Console.h"
 #include "support/FakePorts.h"
 #include "support/TempFolder.h"
 

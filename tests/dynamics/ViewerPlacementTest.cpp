@@ -4,9 +4,9 @@
 
 #include <fstream>
 
-#include "dynamics/Console.h"
-#include "dynamics/ScaleSetting.h"
-#include "dynamics/ViewerWindow.h"
+#include "dynamics/console/Console.h"
+#include "dynamics/console/ScaleSetting.h"
+#include "dynamics/console/ViewerWindow.h"
 #include "support/FakePorts.h"
 #include "support/TempFolder.h"
 

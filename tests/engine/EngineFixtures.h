@@ -7,7 +7,7 @@
 #include <opencv2/core.hpp>
 #include <opencv2/imgcodecs.hpp>
 
-#include "engine/EngineReporter.h"
+#include "engine/placement/EngineReporter.h"
 
 namespace tesselux::testing {
 

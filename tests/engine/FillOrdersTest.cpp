@@ -4,7 +4,7 @@
 #include <set>
 
 #include "common/Random.h"
-#include "engine/FillOrders.h"
+#include "engine/placement/FillOrders.h"
 
 namespace tesselux {
 namespace {

@@ -8,11 +8,11 @@
 #include "common/Random.h"
 #include "common/Rounding.h"
 #include "engine/EngineFixtures.h"
-#include "engine/GrayEngine.h"
-#include "engine/GrayPreviews.h"
-#include "engine/MosaicBuilder.h"
-#include "engine/PictureOps.h"
-#include "engine/SourcePicture.h"
+#include "engine/library/GrayPreviews.h"
+#include "engine/placement/GrayEngine.h"
+#include "engine/placement/MosaicBuilder.h"
+#include "engine/render/PictureOps.h"
+#include "engine/render/SourcePicture.h"
 #include "support/TempFolder.h"
 
 namespace tesselux {

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "engine/CellGrid.h"
 #include "engine/EngineFixtures.h"
-#include "engine/SourcePicture.h"
+#include "engine/placement/CellGrid.h"
+#include "engine/render/SourcePicture.h"
 
 namespace tesselux {
 namespace {

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "common/Random.h"
-#include "engine/LibraryCache.h"
-#include "engine/LibraryRecords.h"
+#include "engine/library/LibraryCache.h"
+#include "engine/library/LibraryRecords.h"
 #include "support/TempFolder.h"
 
 namespace tesselux {

@@ -6,10 +6,10 @@
 
 #include "common/Random.h"
 #include "engine/EngineFixtures.h"
-#include "engine/Library.h"
-#include "engine/LibraryCache.h"
-#include "engine/LibraryRecords.h"
-#include "engine/PictureOps.h"
+#include "engine/library/Library.h"
+#include "engine/library/LibraryCache.h"
+#include "engine/library/LibraryRecords.h"
+#include "engine/render/PictureOps.h"
 #include "support/TempFolder.h"
 
 namespace tesselux {

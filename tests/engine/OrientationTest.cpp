@@ -9,11 +9,11 @@
 #include <opencv2/imgcodecs.hpp>
 
 #include "engine/EngineFixtures.h"
-#include "engine/JpegFile.h"
-#include "engine/Library.h"
-#include "engine/LibraryCache.h"
-#include "engine/SourcePicture.h"
-#include "engine/TileRender.h"
+#include "engine/library/JpegFile.h"
+#include "engine/library/Library.h"
+#include "engine/library/LibraryCache.h"
+#include "engine/render/SourcePicture.h"
+#include "engine/render/TileRender.h"
 #include "support/TaggedJpeg.h"
 #include "support/TempFolder.h"
 

@@ -4,10 +4,10 @@
 
 #include "common/Rounding.h"
 #include "engine/EngineFixtures.h"
-#include "engine/JpegFile.h"
-#include "engine/LibraryRecords.h"
-#include "engine/PictureOps.h"
-#include "engine/RegionAnalysis.h"
+#include "engine/library/JpegFile.h"
+#include "engine/library/LibraryRecords.h"
+#include "engine/library/RegionAnalysis.h"
+#include "engine/render/PictureOps.h"
 
 namespace tesselux {
 namespace {

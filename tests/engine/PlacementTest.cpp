@@ -8,11 +8,11 @@
 #include "common/Clock.h"
 #include "common/Random.h"
 #include "common/SortWithCompanion.h"
-#include "engine/CandidateSearch.h"
-#include "engine/ColourEngines.h"
 #include "engine/EngineFixtures.h"
-#include "engine/FillOrders.h"
-#include "engine/MosaicPlan.h"
+#include "engine/placement/CandidateSearch.h"
+#include "engine/placement/ColourEngines.h"
+#include "engine/placement/FillOrders.h"
+#include "engine/placement/MosaicPlan.h"
 
 namespace tesselux {
 namespace {

@@ -6,15 +6,15 @@
 
 #include "common/Random.h"
 #include "common/Rounding.h"
-#include "engine/Colour.h"
 #include "engine/EngineFixtures.h"
-#include "engine/Finishing.h"
-#include "engine/Library.h"
-#include "engine/MosaicBuilder.h"
-#include "engine/PictureOps.h"
-#include "engine/SourcePicture.h"
-#include "engine/TileFrame.h"
-#include "engine/TileRender.h"
+#include "engine/library/Library.h"
+#include "engine/placement/MosaicBuilder.h"
+#include "engine/render/Colour.h"
+#include "engine/render/Finishing.h"
+#include "engine/render/PictureOps.h"
+#include "engine/render/SourcePicture.h"
+#include "engine/render/TileFrame.h"
+#include "engine/render/TileRender.h"
 #include "support/TempFolder.h"
 
 namespace tesselux {

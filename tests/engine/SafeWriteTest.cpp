@@ -4,7 +4,7 @@
 
 #include <opencv2/imgcodecs.hpp>
 
-#include "engine/SafeWrite.h"
+#include "engine/library/SafeWrite.h"
 #include "support/FileSizeLimit.h"
 #include "support/TempFolder.h"
 

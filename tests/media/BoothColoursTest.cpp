@@ -3,11 +3,11 @@
 #include <opencv2/imgcodecs.hpp>
 
 #include "common/BackgroundWork.h"
-#include "config/ApplyInterfaceTexts.h"
-#include "dynamics/Console.h"
-#include "dynamics/DynamicsController.h"
-#include "dynamics/MosaicInitiator.h"
-#include "dynamics/PhotoList.h"
+#include "config/texts/ApplyInterfaceTexts.h"
+#include "dynamics/console/Console.h"
+#include "dynamics/console/MosaicInitiator.h"
+#include "dynamics/live/DynamicsController.h"
+#include "dynamics/live/PhotoList.h"
 #include "media/BoothColours.h"
 #include "support/FakePorts.h"
 #include "support/LiveCycleFixture.h"

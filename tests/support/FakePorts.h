@@ -3,7 +3,7 @@
 #include "common/fakes/RecordingConsoleView.h"
 #include "common/fakes/ScriptedDialogs.h"
 #include "common/fakes/VirtualTimers.h"
-#include "dynamics/Console.h"
+#include "dynamics/console/Console.h"
 
 namespace tesselux::testing {
 

@@ -4,7 +4,7 @@
 #include <thread>
 #include <vector>
 
-#include "dynamics/MosaicDisplay.h"
+#include "dynamics/console/MosaicDisplay.h"
 
 namespace tesselux::testing {
 

@@ -17,13 +17,13 @@
 
 #include <functional>
 
-#include "config/Folders.h"
-#include "dynamics/Console.h"
+#include "config/folders/Folders.h"
+#include "dynamics/console/Console.h"
 #include "media/cinema/CinemaShow.h"
-#include "ui/ConsoleApplication.h"
-#include "ui/MosaicView.h"
-#include "ui/SkyStyle.h"
-#include "ui/TForm1.h"
+#include "ui/console/ConsoleApplication.h"
+#include "ui/console/TForm1.h"
+#include "ui/style/SkyStyle.h"
+#include "ui/views/MosaicView.h"
 
 namespace {
 

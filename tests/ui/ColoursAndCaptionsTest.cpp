@@ -16,14 +16,14 @@
 
 #include "UiHelpers.h"
 #include "UiTests.h"
-#include "config/ApplyInterfaceTexts.h"
-#include "config/InterfaceTexts.h"
-#include "dynamics/Console.h"
+#include "config/texts/ApplyInterfaceTexts.h"
+#include "config/texts/InterfaceTexts.h"
+#include "dynamics/console/Console.h"
 #include "media/BoothColours.h"
-#include "ui/ColoursTab.h"
-#include "ui/PendingControls.h"
-#include "ui/StatusPanels.h"
-#include "ui/ToggleSwitch.h"
+#include "ui/console/ColoursTab.h"
+#include "ui/console/StatusPanels.h"
+#include "ui/widgets/PendingControls.h"
+#include "ui/widgets/ToggleSwitch.h"
 
 namespace tesselux::test {
 

@@ -5,7 +5,7 @@
 #include <QTest>
 
 #include "UiTests.h"
-#include "ui/TForm1.h"
+#include "ui/console/TForm1.h"
 
 namespace tesselux::test {
 

@@ -19,12 +19,12 @@
 #include <opencv2/imgproc.hpp>
 
 #include "UiTests.h"
-#include "config/ControlValues.h"
-#include "dynamics/Console.h"
-#include "ui/ConsoleApplication.h"
-#include "ui/MosaicView.h"
-#include "ui/PendingControls.h"
-#include "ui/TForm1.h"
+#include "config/settings/ControlValues.h"
+#include "dynamics/console/Console.h"
+#include "ui/console/ConsoleApplication.h"
+#include "ui/console/TForm1.h"
+#include "ui/views/MosaicView.h"
+#include "ui/widgets/PendingControls.h"
 
 namespace tesselux::test {
 

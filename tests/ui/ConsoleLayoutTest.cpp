@@ -22,15 +22,15 @@
 #include <QTest>
 
 #include "UiTests.h"
-#include "config/ApplyInterfaceTexts.h"
-#include "config/ControlValues.h"
-#include "config/IniFile.h"
-#include "config/InterfaceTexts.h"
-#include "dynamics/ConsoleLabels.h"
-#include "ui/QtConsoleView.h"
-#include "ui/StatusPanels.h"
-#include "ui/TForm1.h"
-#include "ui/TForm2.h"
+#include "config/settings/ControlValues.h"
+#include "config/settings/IniFile.h"
+#include "config/texts/ApplyInterfaceTexts.h"
+#include "config/texts/InterfaceTexts.h"
+#include "dynamics/console/ConsoleLabels.h"
+#include "ui/console/QtConsoleView.h"
+#include "ui/console/StatusPanels.h"
+#include "ui/console/TForm1.h"
+#include "ui/views/TForm2.h"
 
 namespace tesselux::test {
 

@@ -32,19 +32,19 @@
 #include <opencv2/imgcodecs.hpp>
 #include <opencv2/imgproc.hpp>
 
-#include "config/Folders.h"
-#include "dynamics/Console.h"
-#include "dynamics/DynamicsController.h"
-#include "dynamics/FlyAnimation.h"
-#include "dynamics/MosaicInitiator.h"
+#include "config/folders/Folders.h"
+#include "dynamics/animation/FlyAnimation.h"
+#include "dynamics/console/Console.h"
+#include "dynamics/console/MosaicInitiator.h"
+#include "dynamics/live/DynamicsController.h"
 #include "media/transitions/Transition.h"
 #include "support/TaggedJpeg.h"
-#include "ui/AboutWindow.h"
-#include "ui/ConsoleApplication.h"
-#include "ui/FloatingPanel.h"
-#include "ui/MosaicView.h"
-#include "ui/SkyStyle.h"
-#include "ui/TForm1.h"
+#include "ui/console/ConsoleApplication.h"
+#include "ui/console/TForm1.h"
+#include "ui/style/SkyStyle.h"
+#include "ui/views/AboutWindow.h"
+#include "ui/views/MosaicView.h"
+#include "ui/widgets/FloatingPanel.h"
 
 namespace {
 

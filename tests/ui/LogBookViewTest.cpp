@@ -7,8 +7,8 @@
 
 #include "UiTests.h"
 #include "common/Clock.h"
-#include "config/EventLog.h"
-#include "ui/LogBookView.h"
+#include "config/records/EventLog.h"
+#include "ui/widgets/LogBookView.h"
 
 namespace tesselux::test {
 

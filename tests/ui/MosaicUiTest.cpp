@@ -22,13 +22,13 @@
 
 #include "UiHelpers.h"
 #include "UiTests.h"
-#include "config/ControlValues.h"
-#include "dynamics/Console.h"
-#include "dynamics/MosaicDisplay.h"
-#include "ui/ConsoleApplication.h"
-#include "ui/MosaicView.h"
-#include "ui/PendingControls.h"
-#include "ui/TForm1.h"
+#include "config/settings/ControlValues.h"
+#include "dynamics/console/Console.h"
+#include "dynamics/console/MosaicDisplay.h"
+#include "ui/console/ConsoleApplication.h"
+#include "ui/console/TForm1.h"
+#include "ui/views/MosaicView.h"
+#include "ui/widgets/PendingControls.h"
 
 namespace tesselux::test {
 

@@ -28,11 +28,11 @@
 
 #include "UiHelpers.h"
 #include "UiTests.h"
-#include "config/InterfaceTexts.h"
-#include "config/Languages.h"
-#include "dynamics/Console.h"
-#include "ui/ConsoleLists.h"
-#include "ui/ToggleSwitch.h"
+#include "config/texts/InterfaceTexts.h"
+#include "config/texts/Languages.h"
+#include "dynamics/console/Console.h"
+#include "ui/console/ConsoleLists.h"
+#include "ui/widgets/ToggleSwitch.h"
 
 namespace tesselux::test {
 

@@ -12,7 +12,7 @@
 #include <QThread>
 
 #include "UiTests.h"
-#include "ui/QtBackgroundWork.h"
+#include "ui/platform/QtBackgroundWork.h"
 
 namespace tesselux::test {
 

@@ -14,14 +14,14 @@
 #include <QTest>
 
 #include "UiTests.h"
-#include "config/ApplyInterfaceTexts.h"
-#include "config/ControlValues.h"
-#include "config/InterfaceTexts.h"
-#include "ui/QtConsoleView.h"
-#include "ui/StatusPanels.h"
-#include "ui/TForm1.h"
-#include "ui/TForm2.h"
-#include "ui/ToggleSwitch.h"
+#include "config/settings/ControlValues.h"
+#include "config/texts/ApplyInterfaceTexts.h"
+#include "config/texts/InterfaceTexts.h"
+#include "ui/console/QtConsoleView.h"
+#include "ui/console/StatusPanels.h"
+#include "ui/console/TForm1.h"
+#include "ui/views/TForm2.h"
+#include "ui/widgets/ToggleSwitch.h"
 
 namespace tesselux::test {
 

@@ -11,7 +11,7 @@
 
 #include "UiHelpers.h"
 #include "UiTests.h"
-#include "ui/QtDialogs.h"
+#include "ui/platform/QtDialogs.h"
 
 namespace tesselux::test {
 

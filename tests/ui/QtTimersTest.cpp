@@ -6,7 +6,7 @@
 #include <QTimer>
 
 #include "UiTests.h"
-#include "ui/QtTimers.h"
+#include "ui/platform/QtTimers.h"
 
 namespace tesselux::test {
 

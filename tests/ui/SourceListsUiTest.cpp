@@ -28,15 +28,15 @@
 
 #include "UiHelpers.h"
 #include "UiTests.h"
-#include "config/ControlValues.h"
-#include "dynamics/Console.h"
+#include "config/settings/ControlValues.h"
+#include "dynamics/console/Console.h"
 #include "media/video/FfmpegVideoPlayer.h"
-#include "ui/ConsoleApplication.h"
-#include "ui/FolderTree.h"
-#include "ui/Icons.h"
-#include "ui/InformationPopup.h"
-#include "ui/QtPreviewPlayer.h"
-#include "ui/TForm1.h"
+#include "ui/console/ConsoleApplication.h"
+#include "ui/console/TForm1.h"
+#include "ui/platform/QtPreviewPlayer.h"
+#include "ui/style/Icons.h"
+#include "ui/widgets/FolderTree.h"
+#include "ui/widgets/InformationPopup.h"
 
 namespace tesselux::test {
 

@@ -18,10 +18,10 @@
 #include <QTextStream>
 #include <QTimer>
 
-#include "ui/QtConsoleView.h"
-#include "ui/SkyStyle.h"
-#include "ui/TForm1.h"
-#include "ui/ThumbnailLoader.h"
+#include "ui/console/QtConsoleView.h"
+#include "ui/console/TForm1.h"
+#include "ui/style/SkyStyle.h"
+#include "ui/views/ThumbnailLoader.h"
 
 namespace {
 

@@ -12,10 +12,10 @@
 #include <opencv2/imgcodecs.hpp>
 #include <opencv2/imgproc.hpp>
 
-#include "config/Folders.h"
+#include "config/folders/Folders.h"
 
-#include "ui/ConsoleApplication.h"
-#include "ui/TForm1.h"
+#include "ui/console/ConsoleApplication.h"
+#include "ui/console/TForm1.h"
 
 namespace tesselux::test {
 

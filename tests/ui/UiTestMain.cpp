@@ -5,7 +5,7 @@
 #include <QTest>
 
 #include "UiTests.h"
-#include "ui/SkyStyle.h"
+#include "ui/style/SkyStyle.h"
 
 int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {

@@ -30,16 +30,16 @@
 #include <filesystem>
 #include <functional>
 
-#include "config/ControlValues.h"
-#include "config/Folders.h"
-#include "dynamics/Console.h"
-#include "dynamics/DynamicsController.h"
-#include "dynamics/FlyAnimation.h"
-#include "ui/ConsoleApplication.h"
-#include "ui/MosaicView.h"
-#include "ui/SkyStyle.h"
-#include "ui/TForm1.h"
-#include "ui/TForm2.h"
+#include "config/folders/Folders.h"
+#include "config/settings/ControlValues.h"
+#include "dynamics/animation/FlyAnimation.h"
+#include "dynamics/console/Console.h"
+#include "dynamics/live/DynamicsController.h"
+#include "ui/console/ConsoleApplication.h"
+#include "ui/console/TForm1.h"
+#include "ui/style/SkyStyle.h"
+#include "ui/views/MosaicView.h"
+#include "ui/views/TForm2.h"
 
 namespace {
 

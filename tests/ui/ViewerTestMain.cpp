@@ -9,7 +9,7 @@
 #include <QTest>
 
 #include "UiTests.h"
-#include "ui/SkyStyle.h"
+#include "ui/style/SkyStyle.h"
 
 int main(int argc, char** argv) {
     const bool oneScreen = qEnvironmentVariable("TESSELUX_VIEWER_ONE_SCREEN") == "1";

@@ -21,15 +21,15 @@
 
 #include "UiHelpers.h"
 #include "UiTests.h"
-#include "config/ApplyInterfaceTexts.h"
-#include "config/ControlValues.h"
-#include "dynamics/Console.h"
-#include "dynamics/ViewerWindow.h"
+#include "config/settings/ControlValues.h"
+#include "config/texts/ApplyInterfaceTexts.h"
+#include "dynamics/console/Console.h"
+#include "dynamics/console/ViewerWindow.h"
 #include "support/FakePorts.h"
-#include "ui/ConsoleApplication.h"
-#include "ui/MosaicView.h"
-#include "ui/TForm1.h"
-#include "ui/TForm2.h"
+#include "ui/console/ConsoleApplication.h"
+#include "ui/console/TForm1.h"
+#include "ui/views/MosaicView.h"
+#include "ui/views/TForm2.h"
 
 namespace tesselux::test {
 

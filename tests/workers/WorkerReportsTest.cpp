@@ -15,15 +15,15 @@
 #include <opencv2/imgcodecs.hpp>
 
 #include "common/FileSearch.h"
-#include "dynamics/Console.h"
-#include "dynamics/DynamicsController.h"
-#include "dynamics/Lifecycle.h"
-#include "dynamics/MosaicInitiator.h"
-#include "dynamics/PhotoList.h"
+#include "dynamics/console/Console.h"
+#include "dynamics/console/Lifecycle.h"
+#include "dynamics/console/MosaicInitiator.h"
+#include "dynamics/live/DynamicsController.h"
+#include "dynamics/live/PhotoList.h"
 #include "support/FakePorts.h"
 #include "support/RecordingDisplay.h"
 #include "support/TempFolder.h"
-#include "ui/QtBackgroundWork.h"
+#include "ui/platform/QtBackgroundWork.h"
 
 namespace fs = std::filesystem;
 

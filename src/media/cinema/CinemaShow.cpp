@@ -8,9 +8,9 @@
 #include "common/BackgroundWork.h"
 #include "common/Random.h"
 #include "common/Rounding.h"
-#include "dynamics/Console.h"
-#include "dynamics/DynamicsController.h"
-#include "engine/MosaicBuilder.h"
+#include "dynamics/console/Console.h"
+#include "dynamics/live/DynamicsController.h"
+#include "engine/placement/MosaicBuilder.h"
 #include "media/cinema/CinemaFrame.h"
 
 namespace tesselux {

@@ -8,7 +8,7 @@
 #include <opencv2/core.hpp>
 
 #include "common/Clock.h"
-#include "dynamics/MosaicDisplay.h"
+#include "dynamics/console/MosaicDisplay.h"
 #include "media/cinema/CinemaMenu.h"
 
 namespace tesselux {

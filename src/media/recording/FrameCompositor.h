@@ -2,7 +2,7 @@
 
 #include <opencv2/core.hpp>
 
-#include "dynamics/MosaicDisplay.h"
+#include "dynamics/console/MosaicDisplay.h"
 
 namespace tesselux {
 

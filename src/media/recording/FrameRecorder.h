@@ -10,7 +10,7 @@
 
 #include <opencv2/core.hpp>
 
-#include "dynamics/MosaicDisplay.h"
+#include "dynamics/console/MosaicDisplay.h"
 #include "media/recording/AviWriter.h"
 
 namespace tesselux {

@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <filesystem>
 
-#include "dynamics/Console.h"
+#include "dynamics/console/Console.h"
 #include "media/recording/RecordingNames.h"
 
 namespace tesselux {

@@ -8,7 +8,7 @@
 #include <opencv2/core.hpp>
 
 #include "common/Clock.h"
-#include "dynamics/MosaicDisplay.h"
+#include "dynamics/console/MosaicDisplay.h"
 #include "media/recording/Codecs.h"
 #include "media/recording/Conversion.h"
 #include "media/recording/FrameRecorder.h"

@@ -6,10 +6,10 @@
 #include <opencv2/imgproc.hpp>
 
 #include "common/BackgroundWork.h"
-#include "dynamics/Console.h"
-#include "dynamics/DynamicsController.h"
-#include "dynamics/MosaicInitiator.h"
-#include "engine/MosaicBuilder.h"
+#include "dynamics/console/Console.h"
+#include "dynamics/console/MosaicInitiator.h"
+#include "dynamics/live/DynamicsController.h"
+#include "engine/placement/MosaicBuilder.h"
 #include "media/cinema/CinemaFrame.h"
 #include "media/cinema/CinemaShow.h"
 #include "support/LiveCycleFixture.h"

@@ -6,7 +6,7 @@
 
 #include <opencv2/imgcodecs.hpp>
 
-#include "config/SourceSelection.h"
+#include "config/folders/SourceSelection.h"
 #include "media/commercials/Commercials.h"
 #include "media/commercials/InterludeDisplay.h"
 #include "support/FakeVideoPlayer.h"

@@ -1,9 +1,0 @@
-#include "ui/QtAppControl.h"
-
-#include <QCoreApplication>
-
-namespace tesselux {
-
-void QtAppControl::Terminate(int exitCode) { QCoreApplication::exit(exitCode); }
-
-}  // namespace tesselux

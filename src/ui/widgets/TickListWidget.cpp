@@ -1,0 +1,10 @@
+#include "ui/widgets/TickListWidget.h"
+
+namespace tesselux {
+
+void TickListWidget::mouseReleaseEvent(QMouseEvent* event) {
+    QListWidget::mouseReleaseEvent(event);
+    emit released();
+}
+
+}  // namespace tesselux
