@@ -29,7 +29,7 @@ const std::vector<IntegerOption>& IntegerOptions() {
          [](MosaicSettings& s, int v) { s.Grid.AmountSpin = v; }},
         {"shape", "Mosaic", "Shape", 56, 178,
          [](MosaicSettings& s, int v) { s.Grid.ShapeBar = v; }},
-        {"engine", "Mosaic", "Engine", 0, 5,
+        {"engine", "Mosaic", "Engine", 0, 6,
          [](MosaicSettings& s, int v) { s.Placement.Engine = static_cast<ColourEngine>(v); }},
         {"quality", "Mosaic", "Quality", 0, 100,
          [](MosaicSettings& s, int v) { s.Placement.Quality = v; }},
@@ -283,9 +283,13 @@ Engine settings (named after their keys in the settings file):
   --engine N           0 random placement, 1 optimized distribution, 2 force
                        all tiles, 3 fully randomized, 4 scramble source image
                        (places by a gray map of the library's levels),
-                       5 keep original (0)
-  --quality N          brightness window, 0..100; 99 searches everything (90)
-  --distance N         candidates per cell and spread of repeats, 0..15 (6)
+                       5 keep original, 6 best fit: likeness and variety
+                       weighed over the whole grid, no picture twice within
+                       --distance cells (0)
+  --quality N          brightness window, 0..100; 99 searches everything;
+                       best fit: likeness before variety, 100 likeness only (90)
+  --distance N         candidates per cell and spread of repeats, 0..15;
+                       best fit: fewest cells between two uses of a picture (6)
   --grayscale[=0|1]    make the source gray (0)
   --blend N            let the source show through, 0..80 (15)
   --colorize N         pull the tiles' colour toward the source, 0..80 (15)

@@ -164,7 +164,7 @@ const char* DefaultText(const Entry& entry) {
 // that does not exist.
 std::optional<int> LastListPosition(std::string_view value) {
     static const std::map<std::string_view, int> lasts = {
-        {"EngineBox", 5},   {"MaskBox", 8},   {"RebuildBox", 5}, {"TransparentBox", 2},
+        {"EngineBox", 6},   {"MaskBox", 8},   {"RebuildBox", 5}, {"TransparentBox", 2},
         {"DynamicBox", 63}, {"SceneBox1", 1}, {"SceneBox2", 1},  {"SceneBox3", 3},
         {"SceneBox4", 1},   {"SceneBox5", 1}, {"SceneBox6", 2},
     };

@@ -316,6 +316,8 @@ const std::vector<std::string>& InterfaceTexts::BuiltInEnglishLines() {
         "439=Converting with ffmpeg",
         "440=A conversion is still running",
         "441=There is no mosaic to record",
+        "561=Best fit",
+        "562=Best match only",
         "275=Replaced %d of %d",
         "276=Rebuilt %d of %d blocks",
         "277=Filled %d of %d cells",

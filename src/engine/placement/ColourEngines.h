@@ -22,6 +22,9 @@ enum class ColourEngine {
     FullyRandomized = 3,
     ScrambleSource = 4,
     KeepOriginal = 5,
+    // Not greedy: likeness and variety weighed together over the whole grid
+    // (engine/bestfit).
+    BestFit = 6,
 };
 
 // What the engine passes work on: the candidate lists, the picture chosen

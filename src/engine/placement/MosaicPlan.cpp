@@ -5,6 +5,7 @@
 #include "common/Random.h"
 #include "common/Rounding.h"
 #include "common/SortWithCompanion.h"
+#include "engine/bestfit/BestFit.h"
 #include "engine/render/ParallelFor.h"
 #include "engine/render/PictureOps.h"
 #include "engine/render/SourcePicture.h"
@@ -98,8 +99,9 @@ MosaicPlan PlanMosaic(const CellGrid& grid, const PlacementSettings& settings,
 
     inputs.reporter.Progress(0, cells);
     MeasureCells(inputs.stretchedSource, settings, inputs.reporter, plan);
-    if (engine == ColourEngine::FullyRandomized) {
-        // Colour plays no part: the lists are never read.
+    if (engine == ColourEngine::FullyRandomized || engine == ColourEngine::BestFit) {
+        // Best fit keeps candidate lists of its own; for the other the
+        // colours play no part. These lists are never read.
         plan.Candidates = CandidateTable(cells, 1);
     } else {
         SearchAllCandidates(library, settings, 2 * spread, inputs.reporter, plan);
@@ -107,8 +109,20 @@ MosaicPlan PlanMosaic(const CellGrid& grid, const PlacementSettings& settings,
 
     EngineWork work{plan.Grid, plan.Candidates, plan.Chosen,
                     spread,    inputs.random,   inputs.reporter};
+    std::vector<int> bestFit;
+    if (engine == ColourEngine::BestFit) {
+        BestFitSettings bestFitSettings = BestFitFromBars(settings.Quality, settings.Distance);
+        bestFitSettings.Threads = settings.Threads;
+        bestFit = PlaceBestFit(grid, plan.CellColours, library, bestFitSettings, inputs.random,
+                               inputs.reporter);
+    }
     int shuffledPosition = 1;
     for (int k = 1; k <= cells; ++k) {
+        if (engine == ColourEngine::BestFit) {
+            plan.Chosen[static_cast<size_t>(k)] = bestFit[static_cast<size_t>(k)];
+            plan.Candidates.SetPicture(1, k, plan.Chosen[static_cast<size_t>(k)]);
+            continue;
+        }
         if (engine == ColourEngine::FullyRandomized) {
             plan.Chosen[static_cast<size_t>(k)] = shuffled[static_cast<size_t>(shuffledPosition)];
             plan.Candidates.SetPicture(1, k, plan.Chosen[static_cast<size_t>(k)]);
@@ -137,6 +151,7 @@ MosaicPlan PlanMosaic(const CellGrid& grid, const PlacementSettings& settings,
             break;
         case ColourEngine::FullyRandomized:
         case ColourEngine::KeepOriginal:
+        case ColourEngine::BestFit:
             break;
     }
     OrderByPicture(plan);
