@@ -15,9 +15,11 @@
 
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <iostream>
 #include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -145,8 +147,19 @@ int main(int argc, char** argv) {
     if (!bestFitOnly) {
         runs = greedy;
     }
-    for (const auto& [quality, distance] : std::vector<std::pair<int, int>>{
-             {90, 6}, {100, 0}, {100, 3}, {100, 5}, {95, 5}, {90, 5}, {80, 5}, {70, 8}, {50, 10}}) {
+    // The Best fit settings tried: BEST_FIT="quality:distance ..." replaces
+    // the default sweep.
+    std::vector<std::pair<int, int>> bars = {{90, 6}, {100, 0}, {100, 3}, {100, 5}, {95, 5},
+                                             {90, 5}, {90, 3},  {80, 2},  {70, 8},  {50, 10}};
+    if (const char* chosen = std::getenv("BEST_FIT")) {
+        bars.clear();
+        std::istringstream list(chosen);
+        std::string pair;
+        while (list >> pair) {
+            bars.emplace_back(std::stoi(pair), std::stoi(pair.substr(pair.find(':') + 1)));
+        }
+    }
+    for (const auto& [quality, distance] : bars) {
         runs.push_back({"6 Best fit (quality " + std::to_string(quality) + ", distance " +
                             std::to_string(distance) + ")",
                         ColourEngine::BestFit, quality, distance});

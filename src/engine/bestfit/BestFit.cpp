@@ -23,17 +23,17 @@ constexpr size_t kSwapPartners = 12;
 class BestFitSolver {
 public:
     BestFitSolver(const CellGrid& grid, const std::vector<RegionColours>& cellColours,
-                  const LibraryRecords& library, const BestFitSettings& settings,
+                  const std::vector<RegionColours>& tileColours, const BestFitSettings& settings,
                   RandomGenerator& random, EngineReporter& reporter)
         : grid_(grid),
           settings_(settings),
           random_(random),
           reporter_(reporter),
           cells_(grid.CellCount()),
-          pictures_(library.LibraryCount),
+          pictures_(static_cast<int>(tileColours.size()) - 1),
           distance_(std::max(settings.MinDistance, 1)),
           repeat_(std::max(settings.RepeatCost, 0.0f)),
-          tiles_(LibraryLabFeatures(library)),
+          tiles_(LabFeaturesOf(tileColours)),
           cellFeatures_(static_cast<size_t>(cells_) + 1),
           chosen_(static_cast<size_t>(cells_) + 1, 0),
           cost_(static_cast<size_t>(cells_) + 1, 0.0f),
@@ -292,13 +292,24 @@ private:
 }  // namespace
 
 std::vector<int> PlaceBestFit(const CellGrid& grid, const std::vector<RegionColours>& cellColours,
-                              const LibraryRecords& library, const BestFitSettings& settings,
-                              RandomGenerator& random, EngineReporter& reporter) {
-    if (grid.CellCount() < 1 || library.LibraryCount < 1) {
+                              const std::vector<RegionColours>& tileColours,
+                              const BestFitSettings& settings, RandomGenerator& random,
+                              EngineReporter& reporter) {
+    if (grid.CellCount() < 1 || tileColours.size() < 2) {
         return std::vector<int>(static_cast<size_t>(std::max(grid.CellCount(), 0)) + 1, 0);
     }
-    BestFitSolver solver(grid, cellColours, library, settings, random, reporter);
+    BestFitSolver solver(grid, cellColours, tileColours, settings, random, reporter);
     return solver.Solve();
+}
+
+std::vector<int> PlaceBestFit(const CellGrid& grid, const std::vector<RegionColours>& cellColours,
+                              const LibraryRecords& library, const BestFitSettings& settings,
+                              RandomGenerator& random, EngineReporter& reporter) {
+    std::vector<RegionColours> colours(static_cast<size_t>(library.LibraryCount) + 1);
+    for (int picture = 1; picture <= library.LibraryCount; ++picture) {
+        colours[static_cast<size_t>(picture)] = library.ColoursOf(picture);
+    }
+    return PlaceBestFit(grid, cellColours, colours, settings, random, reporter);
 }
 
 BestFitSettings BestFitFromBars(int quality, int distance) {

@@ -31,7 +31,13 @@ struct BestFitSettings {
 // cheapest allowed candidate, then cells take another candidate or swap
 // pictures with another cell while the total falls. Depends only on its
 // inputs and the generator's state, not on the number of threads.
-// `cellColours` holds the 3 x 3 means of cells 1..cells.
+// `cellColours` holds the 3 x 3 means of cells 1..cells, `tileColours`
+// those of pictures 1..count as the tiles show them (see TileLooks).
+std::vector<int> PlaceBestFit(const CellGrid& grid, const std::vector<RegionColours>& cellColours,
+                              const std::vector<RegionColours>& tileColours,
+                              const BestFitSettings& settings, RandomGenerator& random,
+                              EngineReporter& reporter);
+// The same on the library analysis' own colours.
 std::vector<int> PlaceBestFit(const CellGrid& grid, const std::vector<RegionColours>& cellColours,
                               const LibraryRecords& library, const BestFitSettings& settings,
                               RandomGenerator& random, EngineReporter& reporter);

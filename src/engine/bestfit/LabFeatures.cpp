@@ -82,6 +82,14 @@ float MatchCost(const LabFeature& cell, const LabFeature& tile) {
     return DeltaE(cell.Mean, tile.Mean) + 0.25f * regions / LabFeature::kRegions;
 }
 
+std::vector<LabFeature> LabFeaturesOf(const std::vector<RegionColours>& colours) {
+    std::vector<LabFeature> features(colours.size());
+    for (size_t picture = 1; picture < colours.size(); ++picture) {
+        features[picture] = LabFeatureOf(colours[picture]);
+    }
+    return features;
+}
+
 std::vector<LabFeature> LibraryLabFeatures(const LibraryRecords& library) {
     std::vector<LabFeature> features(static_cast<size_t>(library.LibraryCount) + 1);
     for (int picture = 1; picture <= library.LibraryCount; ++picture) {

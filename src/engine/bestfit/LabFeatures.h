@@ -42,9 +42,9 @@ inline float MeanDistanceSquared(const LabFeature& cell, const LabFeature& tile)
     return dl * dl + da * da + db * db;
 }
 
-// The features of every library picture by picture number (entry 0 unused),
-// taken from the library's measured region means: no new measurement and no
-// new cache.
+// The features of every picture by picture number (entry 0 unused).
+std::vector<LabFeature> LabFeaturesOf(const std::vector<RegionColours>& colours);
+// The same from the library analysis' region means.
 std::vector<LabFeature> LibraryLabFeatures(const LibraryRecords& library);
 
 }  // namespace tesselux

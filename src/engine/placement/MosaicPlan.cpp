@@ -6,6 +6,7 @@
 #include "common/Rounding.h"
 #include "common/SortWithCompanion.h"
 #include "engine/bestfit/BestFit.h"
+#include "engine/bestfit/TileLooks.h"
 #include "engine/render/ParallelFor.h"
 #include "engine/render/PictureOps.h"
 #include "engine/render/SourcePicture.h"
@@ -113,7 +114,9 @@ MosaicPlan PlanMosaic(const CellGrid& grid, const PlacementSettings& settings,
     if (engine == ColourEngine::BestFit) {
         BestFitSettings bestFitSettings = BestFitFromBars(settings.Quality, settings.Distance);
         bestFitSettings.Threads = settings.Threads;
-        bestFit = PlaceBestFit(grid, plan.CellColours, library, bestFitSettings, inputs.random,
+        const std::vector<RegionColours> looks = TileLookMemo::Shared().Looks(
+            library, grid.ShapeRatio, settings.Threads, inputs.reporter);
+        bestFit = PlaceBestFit(grid, plan.CellColours, looks, bestFitSettings, inputs.random,
                                inputs.reporter);
     }
     int shuffledPosition = 1;
