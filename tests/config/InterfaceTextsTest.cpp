@@ -67,16 +67,19 @@ TEST(ApplyInterfaceTexts, ListsKeepPositionsButScenariosStartOver) {
     RecordingConsoleView view;
     ControlValues values;
     values.SetNumber("FlyBox", 2);
-    values.SetNumber("EngineBox", 5);  // names no entry of five
+    values.SetNumber("EngineBox", 6);
     values.SetNumber("SceneBox2", 1);
     AppliedEnglish(view, values);
 
     EXPECT_EQ(view.Get("FlyBox").items,
               (std::vector<std::string>{"Linear", "Wobble", "Spiral", "Random"}));
     EXPECT_EQ(view.Get("FlyBox").position, 2);
-    EXPECT_EQ(view.Get("EngineBox").items.size(), 5u);
+    // Every engine by its index, Best fit last.
+    EXPECT_EQ(view.Get("EngineBox").items.size(), 7u);
     EXPECT_EQ(view.Get("EngineBox").items[4], "Black and white optimized");
-    EXPECT_EQ(view.Get("EngineBox").position, -1);
+    EXPECT_EQ(view.Get("EngineBox").items[5], "Best match only");
+    EXPECT_EQ(view.Get("EngineBox").items[6], "Best fit");
+    EXPECT_EQ(view.Get("EngineBox").position, 6);
     EXPECT_EQ(view.Get("MaskBox").items.size(), 9u);
     EXPECT_EQ(view.Get("MaskBox").items.back(), "Use a custom frame");
     EXPECT_EQ(view.Get("SceneBox2").position, 0);

@@ -57,7 +57,7 @@ TEST_F(SettingsFileTest, ValuesAreBoundedParsedOrDefaulted) {
     EXPECT_EQ(values.Integer("CellSpin"), 48);    // hexadecimal 0x30
     EXPECT_EQ(values.Integer("AmountSpin"), 32);  // hexadecimal $20
     EXPECT_EQ(values.Integer("ShapeBar"), 56);
-    EXPECT_EQ(values.Integer("EngineBox"), 5);  // brought into the list
+    EXPECT_EQ(values.Integer("EngineBox"), 6);  // brought into the list
     EXPECT_EQ(values.Integer("BlendBar"), 0);
     EXPECT_EQ(values.Colour("BackCol"), 0x0000FFu);
     EXPECT_EQ(values.Integer("FreqBox"), 6);  // read as an integer: 6.5 is unreadable

@@ -91,6 +91,18 @@ TEST_F(MosaicToolTest, ScrambleSourceBuildsAndReportsTheGrayMap) {
     EXPECT_EQ(RunTool(Basic()).out.find("gray:"), std::string::npos);
 }
 
+TEST_F(MosaicToolTest, BestFitBuildsRepeatablyFromTheCommandLine) {
+    auto arguments = Basic();
+    arguments.insert(arguments.end(), {"--engine", "6", "--distance", "2", "--placements",
+                                       folder_ / "placed.csv", "--seed", "7"});
+    const ToolRun run = RunTool(arguments);
+    ASSERT_EQ(run.status, 0) << run.err;
+    const std::string csv = ReadFile(folder_ / "placed.csv");
+    EXPECT_EQ(std::count(csv.begin(), csv.end(), '\n'), 1 + 16 * 9);
+    ASSERT_EQ(RunTool(arguments).status, 0);
+    EXPECT_EQ(ReadFile(folder_ / "placed.csv"), csv);
+}
+
 TEST_F(MosaicToolTest, SettingsFileWithCommandLineWinning) {
     folder_.Write("project.mpr",
                   "[Mosaic]\r\nSize=200\r\nAmount=20\r\nShape=100\r\n"
@@ -118,6 +130,7 @@ TEST_F(MosaicToolTest, BadArgumentsAndInputsGiveOneLineAndStatusTwo) {
         with({"--frobnicate", "1"}),
         with({"--quality", "101"}),
         with({"--engine", "two"}),
+        with({"--engine", "7"}),
         with({"--render", "sketch"}),
         with({"--backcolour", "clPlaid"}),
         with({"--settings", folder_ / "missing.ini"}),
