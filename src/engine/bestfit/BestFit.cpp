@@ -19,6 +19,8 @@ namespace {
 constexpr int kFirstCutFactor = 4;
 // A swap looks at no more than this many cells showing the other picture.
 constexpr size_t kSwapPartners = 12;
+// The share of the match cost a pass must win for another pass to follow.
+constexpr double kLeastPassGain = 0.002;
 
 class BestFitSolver {
 public:
@@ -62,12 +64,18 @@ public:
             Place(k, InitialChoice(k));
         }
         for (int pass = 0; pass < settings_.Passes; ++pass) {
-            bool improved = false;
+            double total = 0.0;
+            for (int k = 1; k <= cells_; ++k) {
+                total += cost_[static_cast<size_t>(k)];
+            }
+            double gained = 0.0;
             for (const int k : order) {
-                improved = Improve(k) || improved;
+                gained += Improve(k);
             }
             reporter_.KeepAlive();
-            if (!improved) {
+            // A pass that wins almost nothing ends the search: the later
+            // ones would win less still.
+            if (gained <= kLeastPassGain * total) {
                 break;
             }
         }
@@ -91,23 +99,38 @@ private:
         candidates_.assign(static_cast<size_t>(cells_) * length, 0);
         candidateCost_.assign(static_cast<size_t>(cells_) * length, 0.0f);
         const int firstCut = std::min(pictures_, listLength_ * kFirstCutFactor);
+        // The tiles' mean colours side by side, for the vectorizer.
+        for (int p = 1; p <= pictures_; ++p) {
+            meanL_.push_back(Tile(p).Mean.L);
+            meanA_.push_back(Tile(p).Mean.a);
+            meanB_.push_back(Tile(p).Mean.b);
+        }
         ParallelFor(
             cells_, settings_.Threads,
             [&](int item) {
                 const int k = item + 1;
                 const LabFeature& cell = Cell(k);
-                std::vector<std::pair<float, int>> near(static_cast<size_t>(pictures_));
-                for (int p = 1; p <= pictures_; ++p) {
-                    near[static_cast<size_t>(p - 1)] = {MeanDistanceSquared(cell, Tile(p)), p};
+                thread_local std::vector<float> distances;
+                distances.resize(static_cast<size_t>(pictures_));
+                for (size_t i = 0; i < distances.size(); ++i) {
+                    const float dl = meanL_[i] - cell.Mean.L;
+                    const float da = meanA_[i] - cell.Mean.a;
+                    const float db = meanB_[i] - cell.Mean.b;
+                    distances[i] = dl * dl + da * da + db * db;
                 }
-                if (firstCut < pictures_) {
-                    std::nth_element(near.begin(), near.begin() + firstCut, near.end());
-                    near.resize(static_cast<size_t>(firstCut));
-                }
-                std::vector<std::pair<float, int>> exact;
-                exact.reserve(near.size());
-                for (const auto& [distance, p] : near) {
-                    exact.emplace_back(MatchCost(cell, Tile(p)), p);
+                // The firstCut-th smallest distance, then every picture up to
+                // it (ties may add a few).
+                thread_local std::vector<float> sorted;
+                sorted = distances;
+                std::nth_element(sorted.begin(), sorted.begin() + (firstCut - 1), sorted.end());
+                const float threshold = sorted[static_cast<size_t>(firstCut - 1)];
+                thread_local std::vector<std::pair<float, int>> exact;
+                exact.clear();
+                for (size_t i = 0; i < distances.size(); ++i) {
+                    if (distances[i] <= threshold) {
+                        const int p = static_cast<int>(i) + 1;
+                        exact.emplace_back(MatchCost(cell, Tile(p)), p);
+                    }
                 }
                 std::partial_sort(exact.begin(), exact.begin() + listLength_, exact.end());
                 for (size_t i = 0; i < length; ++i) {
@@ -223,8 +246,9 @@ private:
     }
 
     // The best change for cell k that lowers the total: another candidate,
-    // or a swap with a cell that shows one of k's candidates.
-    bool Improve(int k) {
+    // or a swap with a cell that shows one of k's candidates. Returns what
+    // the total fell by.
+    float Improve(int k) {
         const int current = chosen_[static_cast<size_t>(k)];
         const float currentCost = cost_[static_cast<size_t>(k)];
         // Leaving the picture takes back the repeat cost of its last use.
@@ -248,8 +272,13 @@ private:
             const auto& shown = positions_[static_cast<size_t>(p)];
             for (size_t s = 0; s < shown.size() && s < kSwapPartners; ++s) {
                 const int partner = shown[s];
-                const float swapGain = currentCost + cost_[static_cast<size_t>(partner)] - cost -
-                                       MatchCost(Cell(partner), Tile(current));
+                // The partner's cost with k's picture is never negative: a
+                // swap that cannot win even then is not measured.
+                const float bound = currentCost + cost_[static_cast<size_t>(partner)] - cost;
+                if (bound <= bestGain) {
+                    continue;
+                }
+                const float swapGain = bound - MatchCost(Cell(partner), Tile(current));
                 if (swapGain > bestGain && !Conflicts(p, k, partner, 0) &&
                     !Conflicts(current, partner, k, 0)) {
                     bestGain = swapGain;
@@ -259,7 +288,7 @@ private:
             }
         }
         if (bestPicture == 0) {
-            return false;
+            return 0.0f;
         }
         Remove(k);
         if (bestPartner != 0) {
@@ -267,7 +296,7 @@ private:
             Place(bestPartner, current);
         }
         Place(k, bestPicture);
-        return true;
+        return bestGain;
     }
 
     const CellGrid& grid_;
@@ -281,6 +310,9 @@ private:
     int listLength_ = 1;
     std::vector<LabFeature> tiles_;
     std::vector<LabFeature> cellFeatures_;
+    std::vector<float> meanL_;
+    std::vector<float> meanA_;
+    std::vector<float> meanB_;
     std::vector<int> candidates_;
     std::vector<float> candidateCost_;
     std::vector<int> chosen_;
