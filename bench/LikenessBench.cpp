@@ -16,6 +16,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <iostream>
 #include <set>
@@ -149,8 +150,9 @@ int main(int argc, char** argv) {
     }
     // The Best fit settings tried: BEST_FIT="quality:distance ..." replaces
     // the default sweep.
-    std::vector<std::pair<int, int>> bars = {{90, 6}, {100, 0}, {100, 3}, {100, 5}, {95, 5},
-                                             {90, 5}, {90, 3},  {80, 2},  {70, 8},  {50, 10}};
+    std::vector<std::pair<int, int>> bars = {{90, 6}, {100, 0}, {100, 3}, {100, 5},
+                                             {98, 4}, {95, 3},  {95, 5},  {90, 5},
+                                             {90, 3}, {80, 2},  {70, 8},  {50, 10}};
     if (const char* chosen = std::getenv("BEST_FIT")) {
         bars.clear();
         std::istringstream list(chosen);
@@ -192,9 +194,13 @@ int main(int argc, char** argv) {
             RandomGenerator random(1);
             const PlanInputs inputs{warm, stretched, mask, nullptr, nullptr, random, quiet};
             const auto start = std::chrono::steady_clock::now();
+            const std::clock_t cpu = std::clock();
             PlanMosaic(grid, settings.Placement, inputs);
-            char text[64];
-            std::snprintf(text, sizeof text, "placement alone %.3f s", SecondsSince(start));
+            // The processor time of all threads too: the machine is shared.
+            char text[96];
+            std::snprintf(text, sizeof text, "placement alone %.3f s (processor %.3f s)",
+                          SecondsSince(start),
+                          static_cast<double>(std::clock() - cpu) / CLOCKS_PER_SEC);
             note = text;
         }
         PrintRow(run.name, GridDeltaE(source, state.Mosaic, grid.Columns, grid.Rows),

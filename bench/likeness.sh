@@ -4,7 +4,8 @@
 # without a minimum distance, on a library of 1000 real photographs (random
 # 4:3 crops of the wallpaper packages' photographs, as the demo workspace
 # uses) and a 40 x 40 grid of 40 x 30 tiles over a 1600 x 1200 source; then
-# Best fit alone on 5000 pictures and 7500 cells. Prints one table per
+# Best fit alone on 5000 pictures and 7500 cells (its tile looks measured by
+# the first build, so the timed builds run warm). Prints one table per
 # library: mean CIELAB difference at grid resolution, distinct pictures,
 # seconds.
 #
@@ -60,9 +61,11 @@ for distance in 0 5; do
   peers+=("metapixel --distance $distance=$out.jpg:$seconds:$distinct")
 done
 
-echo "machine load: $(cut -d' ' -f1-3 /proc/loadavg)"
+echo "machine load: $(cut -d' ' -f1-3 /proc/loadavg), $(nproc) cores"
 echo "== 1000 pictures, 40 x 40 cells"
 "$BUILD/bench/tesselux_likeness_bench" "$WORK/lib1000" "$WORK/source.jpg" 40 133 40 "${peers[@]}"
 echo
+echo "machine load: $(cut -d' ' -f1-3 /proc/loadavg)"
 echo "== 5000 pictures, 100 x 75 cells"
-"$BUILD/bench/tesselux_likeness_bench" "$WORK/lib5000" "$WORK/source.jpg" 100 100 48 --best-fit-only
+BEST_FIT=${BEST_FIT_5000:-"95:3 90:6"} \
+  "$BUILD/bench/tesselux_likeness_bench" "$WORK/lib5000" "$WORK/source.jpg" 100 100 48 --best-fit-only
