@@ -9,8 +9,10 @@
 #include "engine/EngineFixtures.h"
 #include "engine/bestfit/BestFit.h"
 #include "engine/bestfit/LabFeatures.h"
+#include "engine/bestfit/TileLooks.h"
 #include "engine/library/LibraryRecords.h"
 #include "engine/placement/MosaicPlan.h"
+#include "support/TempFolder.h"
 
 namespace tesselux {
 namespace {
@@ -205,6 +207,29 @@ TEST(BestFitPlanTest, MaskedCellsAreHandledAsByTheOtherEngines) {
         EXPECT_EQ(cells[static_cast<size_t>(k - 1)], k);
     }
     EXPECT_EQ(best.Candidates.Picture(1, 1), best.Chosen[1]);
+}
+
+TEST(TileLookTest, TheLookCoversTheWholeTileAndFallsBackToTheAnalysis) {
+    testing::TempFolder folder;
+    // A 4:3 picture with a red band over its top sixth, blue below: a 4:3
+    // tile shows all of it, the band too.
+    cv::Mat picture(48, 64, CV_8UC3, cv::Scalar(200, 0, 0));
+    picture(cv::Rect(0, 0, 64, 8)).setTo(cv::Scalar(0, 0, 200));
+    testing::WriteJpeg(folder / "band.jpg", picture);
+    LibraryRecords library = RandomLibrary(2, 9);
+    library.LibraryFiles[1] = folder / "band.jpg";
+    library.LibraryFiles[2] = folder / "missing.jpg";
+    TileLookMemo memo;
+    RecordingReporter reporter;
+    const std::vector<RegionColours> looks = memo.Looks(library, 64.0f / 48.0f, 2, reporter);
+    ASSERT_EQ(looks.size(), 3u);
+    for (int x = 0; x < 3; ++x) {
+        EXPECT_NEAR(looks[1].Red[x][0], 100, 8) << x;  // half of the top third is red
+        EXPECT_LE(looks[1].Red[x][2], 8) << x;
+        EXPECT_NEAR(looks[1].Blue[x][2], 200, 8) << x;
+    }
+    EXPECT_EQ(looks[2].Red, library.ColoursOf(2).Red);  // unreadable: the analysis' colours
+    EXPECT_EQ(memo.Looks(library, 64.0f / 48.0f, 1, reporter)[1].Red, looks[1].Red);
 }
 
 }  // namespace
