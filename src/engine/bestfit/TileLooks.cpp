@@ -16,18 +16,14 @@ constexpr int kLookSide = 48;
 
 }  // namespace
 
-bool MeasureTileLook(const std::string& path, float shapeRatio, RegionColours& colours) {
-    JpegPicture picture = ReadJpeg(
-        path, [](int width, int height) { return width >= kLookSide && height >= kLookSide; });
-    if (picture.bitmap.empty()) {
-        return false;
-    }
-    CropToRatio(picture.bitmap, shapeRatio);
-    if (picture.bitmap.cols < 3 || picture.bitmap.rows < 3) {
+bool LookOf(const cv::Mat& picture, float shapeRatio, RegionColours& colours) {
+    cv::Mat cropped = picture;
+    CropToRatio(cropped, shapeRatio);
+    if (cropped.cols < 3 || cropped.rows < 3) {
         return false;
     }
     cv::Mat regions;
-    cv::resize(picture.bitmap, regions, cv::Size(3, 3), 0, 0, cv::INTER_AREA);
+    cv::resize(cropped, regions, cv::Size(3, 3), 0, 0, cv::INTER_AREA);
     for (int x = 0; x < 3; ++x) {
         for (int y = 0; y < 3; ++y) {
             const cv::Vec3b bgr = regions.at<cv::Vec3b>(y, x);
@@ -37,6 +33,12 @@ bool MeasureTileLook(const std::string& path, float shapeRatio, RegionColours& c
         }
     }
     return true;
+}
+
+bool MeasureTileLook(const std::string& path, float shapeRatio, RegionColours& colours) {
+    const JpegPicture picture = ReadJpeg(
+        path, [](int width, int height) { return width >= kLookSide && height >= kLookSide; });
+    return !picture.bitmap.empty() && LookOf(picture.bitmap, shapeRatio, colours);
 }
 
 bool TileLookMemo::Find(const std::string& path, std::uintmax_t size,
@@ -82,6 +84,18 @@ std::vector<RegionColours> TileLookMemo::Looks(const LibraryRecords& library, fl
         },
         [&reporter](int) { reporter.KeepAlive(); });
     return looks;
+}
+
+void TileLookMemo::Keep(const std::string& path, float shapeRatio, const RegionColours& colours) {
+    std::error_code error;
+    const std::uintmax_t size = std::filesystem::file_size(path, error);
+    const auto time =
+        error ? std::filesystem::file_time_type() : std::filesystem::last_write_time(path, error);
+    if (error) {
+        return;
+    }
+    const std::lock_guard lock(mutex_);
+    entries_[path] = Entry{size, time, shapeRatio, colours};
 }
 
 void TileLookMemo::Clear() {

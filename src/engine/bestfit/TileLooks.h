@@ -27,6 +27,9 @@ public:
     // keeps the library analysis' colours.
     std::vector<RegionColours> Looks(const LibraryRecords& library, float shapeRatio, int threads,
                                      EngineReporter& reporter);
+    // Keeps the look of `path` measured elsewhere (the library analysis
+    // measures every picture it decodes, so Best fit seldom decodes again).
+    void Keep(const std::string& path, float shapeRatio, const RegionColours& colours);
     void Clear();
     // The one memo of the program run.
     static TileLookMemo& Shared();
@@ -48,5 +51,8 @@ private:
 // The look of one picture file, cropped to `shapeRatio`; false when it cannot
 // be read.
 bool MeasureTileLook(const std::string& path, float shapeRatio, RegionColours& colours);
+// The look of a decoded picture (24-bit), cropped to `shapeRatio`; false for
+// a picture too small for nine regions.
+bool LookOf(const cv::Mat& picture, float shapeRatio, RegionColours& colours);
 
 }  // namespace tesselux

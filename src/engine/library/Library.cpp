@@ -6,6 +6,7 @@
 #include <system_error>
 
 #include "common/FileSearch.h"
+#include "engine/bestfit/TileLooks.h"
 #include "engine/library/JpegFile.h"
 #include "engine/library/LibraryCache.h"
 #include "engine/render/ParallelFor.h"
@@ -89,6 +90,11 @@ PictureMeasurement MeasureLibraryPicture(const std::string& path, int cellSize, 
     if (!picture.problem.empty()) {
         result.problem = picture.problem;
         return result;
+    }
+    // The tile's own look for Best fit, from the same decode.
+    RegionColours look;
+    if (LookOf(picture.bitmap, shapeRatio, look)) {
+        TileLookMemo::Shared().Keep(path, shapeRatio, look);
     }
     // Square first, then cropped: the measurement sees the same distorted
     // square as it always has, while the rendering crops before scaling.
