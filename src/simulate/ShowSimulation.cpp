@@ -114,11 +114,13 @@ constexpr std::int64_t kSampleMs = 60'000;
 
 // How many of the dropped files can still be found, by content, in the
 // given folders (subfolders included).
-int FindDropped(const std::vector<std::uint64_t>& dropped, const std::vector<std::string>& folders) {
+int FindDropped(const std::vector<std::uint64_t>& dropped,
+                const std::vector<std::string>& folders) {
     std::map<std::uint64_t, int> found;
     for (const std::string& folder : folders) {
         std::error_code error;
-        for (fs::recursive_directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
+        for (fs::recursive_directory_iterator it(folder, error), end; !error && it != end;
+             it.increment(error)) {
             std::error_code statError;
             if (it->is_regular_file(statError)) {
                 ++found[Fingerprint(ReadAll(it->path().string()))];
@@ -178,6 +180,9 @@ std::string ReportLines(const SimulationReport& r) {
                       r.passes, r.snapshots, r.newMosaics, r.boothBetweenBlocks);
         lines += text;
     }
+    std::snprintf(text, sizeof text, "first mosaic: engine %d, %d distinct pictures\n", r.engine,
+                  r.distinctPictures);
+    lines += text;
     std::snprintf(text, sizeof text, "interludes: %d stills: %d videos: %d skipped: %d\n",
                   r.interludes, r.interludeStills, r.interludeVideos, r.interludesSkipped);
     lines += text;
@@ -230,6 +235,9 @@ SimulationReport SimulateShow(const SimulationOptions& options,
     report.startMegabytes = WorkingSetMegabytes();
     builds.text = console.texts().Text(105);
     console.log().SetListener(&builds);
+    if (options.engine >= 0) {
+        console.values().SetNumber("EngineBox", options.engine);
+    }
     if (!initiator.AnalyzeAndInitiate(MosaicInitiator::Sender::InitBtn)) {
         report.problem = "no mosaic could be built from the workspace's settings";
         for (const auto& line : console.log().Lines()) {
@@ -241,6 +249,13 @@ SimulationReport SimulateShow(const SimulationOptions& options,
     }
 
     ControlValues& values = console.values();
+    report.engine = values.Integer("EngineBox");
+    {
+        const auto& chosen = initiator.mosaic().Plan.Chosen;
+        report.distinctPictures =
+            chosen.size() > 1 ? static_cast<int>(std::set(chosen.begin() + 1, chosen.end()).size())
+                              : 0;
+    }
     if (options.copyBooth >= 0) {
         values.SetFlag("SWCopyBooth", options.copyBooth == 1);
     }
@@ -303,7 +318,8 @@ SimulationReport SimulateShow(const SimulationOptions& options,
             }
             lastRound = round;
             if (timing.phase == Phase::Flight) {
-                const std::string name = fs::path(controller.animation().LastPhotoPath()).filename().string();
+                const std::string name =
+                    fs::path(controller.animation().LastPhotoPath()).filename().string();
                 if (takenIn.count(name) != 0) {
                     placedBooth.insert(name);
                 }
@@ -355,8 +371,8 @@ SimulationReport SimulateShow(const SimulationOptions& options,
             std::snprintf(line, sizeof line,
                           "hour %.0f of %.0f: %d placements, %d photos dropped, %d taken in, %d MB",
                           static_cast<double>(nextReport - kStart) / 3'600'000.0, options.hours,
-                          report.placements, booth.DroppedCount(), controller.intake().PhotosTakenIn(),
-                          WorkingSetMegabytes());
+                          report.placements, booth.DroppedCount(),
+                          controller.intake().PhotosTakenIn(), WorkingSetMegabytes());
             progress(line);
             nextReport += 3'600'000;
         }

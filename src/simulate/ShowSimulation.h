@@ -26,12 +26,17 @@ struct SimulationOptions {
     bool convert = false;
     // The cinema at this many runs an hour (0: off); -1 as the settings say.
     int cinemaPerHour = -1;
+    // The colour engine of the first mosaic (0..6); -1 as the settings say.
+    int engine = -1;
 };
 
 // What it found.
 struct SimulationReport {
     int placements = 0;
     double perHour = 0;
+    // The first mosaic: its engine and the distinct pictures it shows.
+    int engine = 0;
+    int distinctPictures = 0;
     int rounds = 0;
     int phases = 0;
     int latePhases = 0;  // longer than set by more than one tick

@@ -14,6 +14,7 @@ constexpr const char* kUsage =
     "                         [--rejected-blocked] [--copy-in-booth]\n"
     "                         [--record FILE [--convert]]\n"
     "                         [--rejected-blocked] [--copy-in-booth] [--cinema N]\n"
+    "                         [--engine N]\n"
     "\n"
     "Runs the whole show on a virtual clock, without a screen: initiates a mosaic\n"
     "from the workspace's settings, starts the dynamics, and drops every file of\n"
@@ -34,6 +35,8 @@ constexpr const char* kUsage =
     "the end (a tenth of a short run). The workspace is changed as a real show\n"
     "would change it: run it on a copy. --cinema N switches the cinema on at N runs\n"
     "an hour (0 switches it off); without it the workspace's settings decide.\n"
+    "--engine N builds the first mosaic with colour engine N (6: Best fit) and\n"
+    "reports how many distinct pictures it shows.\n"
     "\n"
     "Exit status: 0 when no photo was lost, 1 when one was, 2 on bad arguments.\n";
 
@@ -68,6 +71,13 @@ int main(int argc, char** argv) {
                 return Refuse("--cinema takes a number of runs an hour from 0 to 60");
             }
             options.cinemaPerHour = static_cast<int>(perHour);
+        } else if (option == "--engine" && hasValue) {
+            char* end = nullptr;
+            const long engine = std::strtol(argv[++i], &end, 10);
+            if (end == nullptr || *end != '\0' || engine < 0 || engine > 6) {
+                return Refuse("--engine takes a colour engine from 0 to 6");
+            }
+            options.engine = static_cast<int>(engine);
         } else if (option == "--rejected-blocked") {
             options.rejectedBlocked = true;
         } else if (option == "--copy-in-booth") {
