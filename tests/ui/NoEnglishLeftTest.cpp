@@ -5,6 +5,9 @@
 #include <QAbstractSpinBox>
 #include <QAction>
 #include <QComboBox>
+#include <QDateTime>
+#include <QDialogButtonBox>
+#include <QFileDialog>
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QLabel>
@@ -28,10 +31,14 @@
 
 #include "UiHelpers.h"
 #include "UiTests.h"
+#include "config/texts/DateFormat.h"
 #include "config/texts/InterfaceTexts.h"
 #include "config/texts/Languages.h"
 #include "dynamics/console/Console.h"
 #include "ui/console/ConsoleLists.h"
+#include "ui/console/StatusPanels.h"
+#include "ui/console/TForm1.h"
+#include "ui/views/TForm2.h"
 #include "ui/widgets/ToggleSwitch.h"
 
 namespace tesselux::test {
@@ -302,8 +309,27 @@ private slots:
         QStringList left;
         for (const QString language : {"German", "French", "Dutch", "Spanish"}) {
             ChooseLanguage(program, language);
-            for (const QString& line : EnglishLeft(WalkConsole(program.console()), language)) {
+            QList<Shown> shown = WalkConsole(program.console());
+            // The viewer window goes by its title, shown or not.
+            Collect(shown, QStringLiteral("viewer title"), program.viewer().windowTitle());
+            // Qt's own texts: the standard buttons and the file dialog.
+            QDialogButtonBox buttons(QDialogButtonBox::Ok | QDialogButtonBox::Cancel |
+                                     QDialogButtonBox::Save | QDialogButtonBox::Close);
+            CollectWindow(shown, buttons);
+            QFileDialog files;
+            files.setOption(QFileDialog::DontUseNativeDialog);
+            CollectWindow(shown, files);
+            for (const QString& line : EnglishLeft(shown, language)) {
                 left << language + QLatin1String(" ") + line;
+            }
+            // The status bar's date names the month in the language.
+            const QDate today =
+                QDateTime::fromMSecsSinceEpoch(program.core().ports().clock.NowMs()).date();
+            const QString month =
+                LanguageLocale(language.toStdString()).monthName(today.month());
+            const QString date = program.console().Status().Panel(5)->text();
+            if (!date.contains(month)) {
+                left << language + QLatin1String(" status date: \"") + date + "\"";
             }
         }
         for (const QString& line : left) {

@@ -4,6 +4,21 @@
 
 namespace tesselux {
 
+std::string FillIn(const std::string& pattern, const std::vector<std::string>& values) {
+    std::string filled;
+    for (std::size_t at = 0; at < pattern.size(); ++at) {
+        const char next = at + 1 < pattern.size() ? pattern[at + 1] : '\0';
+        const auto index = static_cast<std::size_t>(next - '1');
+        if (pattern[at] == '%' && next >= '1' && next <= '9' && index < values.size()) {
+            filled += values[index];
+            ++at;
+        } else {
+            filled += pattern[at];
+        }
+    }
+    return filled;
+}
+
 namespace {
 
 const std::string kEmpty;

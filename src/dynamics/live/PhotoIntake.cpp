@@ -57,7 +57,8 @@ void PhotoIntake::StatusBarUpkeep() {
     ConsoleView& view = console_.ports().view;
     const TimeStampMs now = console_.ports().clock.NowMs();
     view.SetStatusText(0, std::to_string(WorkingSetMegabytes()) + " MB");
-    const std::string date = StatusDateText(now);
+    const std::string date =
+        StatusDateText(now, LanguageLocale(console_.values().Text("Language")));
     view.SetStatusText(5, date);
     if ((now / 1000) % 60 == 0) {
         ApplyStatusBarLayout(LayoutStatusBar(Round(kClientWidth * console_.scale()), date), view);

@@ -16,6 +16,7 @@
 #include <QTimer>
 
 #include "config/records/Records.h"
+#include "config/texts/DateFormat.h"
 #include "dynamics/animation/BackgroundColour.h"
 #include "dynamics/animation/FlyAnimation.h"
 #include "dynamics/animation/FrameChoice.h"
@@ -88,6 +89,8 @@ constexpr int kOneScreenKey = 353;
 constexpr int kMosaicSettingsKey = 73;
 constexpr int kContactMissingKey = 383;
 constexpr int kProjectSavedKey = 340;
+constexpr int kBuildKey = 293;        // "build", in the About window's version
+constexpr int kViewerTitleKey = 294;  // "Tesselux Viewer"
 // The frame kind that takes its picture from the frames list.
 constexpr int kCustomMaskIndex = 8;
 
@@ -234,6 +237,11 @@ void ConsoleApplication::ConnectMosaicHandlers() {
             window->setWindowTitle(QString::fromStdString(core_->texts().Text(kMosaicSettingsKey)));
         }
         viewerHost_->SetOneScreenText(QString::fromStdString(core_->texts().Text(kOneScreenKey)));
+        viewer_->setWindowTitle(QString::fromStdString(core_->texts().Text(kViewerTitleKey)));
+        if (recording_) {
+            recording_->ShowCodecNames();
+        }
+        qtTranslations_.Load(LanguageLocale(core_->values().Text("Language")));
     };
 }
 
@@ -330,7 +338,8 @@ void ConsoleApplication::ConnectActions() {
     actions.onHelp = [&core, &urls] { ShowHelp(core, urls); };
     actions.onOnlineHelp = actions.onHelp;  // the same page, wherever it is read
     actions.onAbout = [this, &core] {
-        AboutWindow::ShowAbout(console_.get(), core.texts().Text(1), VersionText(TESSELUX_VERSION),
+        AboutWindow::ShowAbout(console_.get(), core.texts().Text(1),
+                               VersionText(TESSELUX_VERSION, core.texts().Text(kBuildKey)),
                                core.scale());
     };
     actions.onContactInformation = [&core] {
