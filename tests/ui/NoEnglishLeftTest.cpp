@@ -81,9 +81,10 @@ const English& EnglishOfTheProgram() {
                 found.words.insert(match.next().captured().toLower());
             }
         }
-        for (const char* glue : {"the", "of", "and", "to", "in", "is", "for", "on", "with", "not",
-                                 "yet", "from", "by", "at", "as", "be", "are", "no", "all", "it",
-                                 "its", "or", "this", "that", "here", "there", "click"}) {
+        for (const char* glue :
+             {"the", "of",  "and",  "to", "in",   "is",   "for",  "on",    "with",
+              "not", "yet", "from", "by", "at",   "as",   "be",   "are",   "no",
+              "all", "it",  "its",  "or", "this", "that", "here", "there", "click"}) {
             found.words.insert(QString::fromLatin1(glue));
         }
         return found;
@@ -93,7 +94,7 @@ const English& EnglishOfTheProgram() {
 
 // Names and units every language shows as they are: never a sign of English.
 const std::set<QString>& Names() {
-    static const std::set<QString> names = {"tesselux", "fps", "min", "ok",  "ffmpeg",
+    static const std::set<QString> names = {"tesselux", "fps", "min", "ok",     "ffmpeg",
                                             "jpeg",     "avi", "x",   "english"};
     return names;
 }
@@ -216,9 +217,8 @@ QList<Shown> WalkConsole(QWidget& console) {
             }
             // Outer stacks show the page that holds this one.
             for (QWidget* inner = tabs; inner != nullptr; inner = inner->parentWidget()) {
-                if (auto* outer = qobject_cast<QTabWidget*>(inner->parentWidget()
-                                                                ? inner->parentWidget()->parentWidget()
-                                                                : nullptr)) {
+                if (auto* outer = qobject_cast<QTabWidget*>(
+                        inner->parentWidget() ? inner->parentWidget()->parentWidget() : nullptr)) {
                     outer->setCurrentWidget(inner);
                 }
             }
@@ -244,7 +244,8 @@ QStringList EnglishLeft(const QList<Shown>& shown, const QString& language) {
     for (const Shown& item : shown) {
         static const QRegularExpression kValue(QStringLiteral("\\s*:\\s*[-0-9].*$"));
         const QString caption = QString(item.text).remove(kValue).trimmed().toLower();
-        bool isEnglish = english.texts.contains(caption) && !same.contains(caption);
+        bool isEnglish = english.texts.contains(caption) && !same.contains(caption) &&
+                         !Names().contains(caption);
         QStringList words;
         for (const QString& token : item.text.split(QRegularExpression(QStringLiteral("\\s+")))) {
             // File and folder names, versions and counts are no words.
@@ -296,9 +297,8 @@ private slots:
         QTemporaryDir dir;
         const KnownFolders known = SmallWorkspace(dir);
         for (const char* language : {"French.lan", "Dutch.lan", "Spanish.lan"}) {
-            std::filesystem::copy_file(
-                std::string(TESSELUX_SOURCE_DIR) + "/languages/" + language,
-                known.program + "/Languages/" + language);
+            std::filesystem::copy_file(std::string(TESSELUX_SOURCE_DIR) + "/languages/" + language,
+                                       known.program + "/Languages/" + language);
         }
         ConsoleApplication program(known);
         QVERIFY(program.Start());
@@ -325,8 +325,7 @@ private slots:
             // The status bar's date names the month in the language.
             const QDate today =
                 QDateTime::fromMSecsSinceEpoch(program.core().ports().clock.NowMs()).date();
-            const QString month =
-                LanguageLocale(language.toStdString()).monthName(today.month());
+            const QString month = LanguageLocale(language.toStdString()).monthName(today.month());
             const QString date = program.console().Status().Panel(5)->text();
             if (!date.contains(month)) {
                 left << language + QLatin1String(" status date: \"") + date + "\"";

@@ -28,7 +28,7 @@ constexpr int kOneLeadingBlank[] = {3,   5,   7,   16,  17,  19,  20,  27,  30, 
                                     75,  76,  77,  78,  79,  81,  90,  105, 108, 111, 113,
                                     118, 119, 122, 123, 125, 133, 134, 139, 192, 196, 223};
 // Captions that get two blanks on each side.
-constexpr int kTwoBlanksEachSide[] = {4,  10,  91,  92,  94,  95,  96,  97,  98,
+constexpr int kTwoBlanksEachSide[] = {4,  10,  91,  92,  94,  95,  96,  97, 98,
                                       99, 242, 319, 323, 328, 329, 330, 331};
 
 }  // namespace

@@ -24,13 +24,13 @@ namespace tesselux {
 namespace {
 
 // The texts of the build's problems.
-constexpr int kNoSourceKey = 284;        // "No source picture is loaded."
-constexpr int kTooWideKey = 287;         // "The source picture (%1) is too wide ..."
-constexpr int kTooManyCellsKey = 288;    // "The mosaic would have %1 x %2 = %3 cells ..."
-constexpr int kWarningKey = 289;         // "Warning"
-constexpr int kNoNewMosaicKey = 290;     // "no new mosaic"
-constexpr int kFrameUnreadableKey = 291; // "the frame picture %1 cannot be read"
-constexpr int kFrameNoInteriorKey = 292; // "the frame picture %1 has no black interior"
+constexpr int kNoSourceKey = 284;         // "No source picture is loaded."
+constexpr int kTooWideKey = 287;          // "The source picture (%1) is too wide ..."
+constexpr int kTooManyCellsKey = 288;     // "The mosaic would have %1 x %2 = %3 cells ..."
+constexpr int kWarningKey = 289;          // "Warning"
+constexpr int kNoNewMosaicKey = 290;      // "no new mosaic"
+constexpr int kFrameUnreadableKey = 291;  // "the frame picture %1 cannot be read"
+constexpr int kFrameNoInteriorKey = 292;  // "the frame picture %1 has no black interior"
 
 // The engine's messages, on the console: log lines with their time stamps,
 // the progress bar, status panel 1 and warning boxes.
@@ -311,10 +311,10 @@ void MosaicInitiator::BuildFrame(const MosaicSettings& settings) {
     console_.grid().FrameBorder = mosaic_.FrameBorder;
     if (frame.kind != FrameResult::Problem::None) {
         const InterfaceTexts& texts = console_.texts();
-        std::string problem = FillIn(
-            texts.Text(frame.kind == FrameResult::Problem::Unreadable ? kFrameUnreadableKey
-                                                                       : kFrameNoInteriorKey),
-            {settings.CustomFrame});
+        std::string problem =
+            FillIn(texts.Text(frame.kind == FrameResult::Problem::Unreadable ? kFrameUnreadableKey
+                                                                             : kFrameNoInteriorKey),
+                   {settings.CustomFrame});
         if (!frame.reason.empty()) {
             problem += " (" + frame.reason + ")";
         }

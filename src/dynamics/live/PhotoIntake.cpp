@@ -128,7 +128,8 @@ int PhotoIntake::WaitingInBoothFolder() const {
 std::optional<TimeStampMs> PhotoIntake::OldestWaitingSighting() const {
     std::optional<TimeStampMs> oldest;
     for (const auto& [path, sighting] : seen_) {
-        if (!sighting.undecodable && !sighting.refused && (!oldest || sighting.firstSeen < *oldest)) {
+        if (!sighting.undecodable && !sighting.refused &&
+            (!oldest || sighting.firstSeen < *oldest)) {
             oldest = sighting.firstSeen;
         }
     }

@@ -1,7 +1,7 @@
 #include "ui/console/ConsoleApplication.h"
 
-#include "media/cinema/CinemaShow.h"
 #include <filesystem>
+#include "media/cinema/CinemaShow.h"
 
 #include <QCheckBox>
 #include <QColor>
@@ -228,9 +228,8 @@ void ConsoleApplication::ConnectMosaicHandlers() {
         SetStringGrids(core_->photoGrid(), core_->texts(), core_->scale());
         if (auto* table = console_->findChild<QTableWidget*>(QStringLiteral("StringGrid"))) {
             for (int column = 0; column < table->columnCount(); ++column) {
-                table->setHorizontalHeaderItem(
-                    column, new QTableWidgetItem(QString::fromStdString(
-                                core_->photoGrid().Cell(column, 0))));
+                table->setHorizontalHeaderItem(column, new QTableWidgetItem(QString::fromStdString(
+                                                           core_->photoGrid().Cell(column, 0))));
             }
         }
         if (QDialog* window = floatingPanel_->Window()) {
