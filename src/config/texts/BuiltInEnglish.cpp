@@ -382,6 +382,7 @@ const std::vector<std::string>& InterfaceTexts::BuiltInEnglishLines() {
         "293=build",
         "294=Tesselux Viewer",
         "295=Uncompressed",
+        "297=The source picture (%1) is far too thin and tall for a mosaic.",
     };
     return lines;
 }

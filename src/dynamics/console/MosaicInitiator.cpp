@@ -24,9 +24,11 @@ namespace tesselux {
 namespace {
 
 // The texts of the build's problems.
-constexpr int kNoSourceKey = 284;         // "No source picture is loaded."
-constexpr int kTooWideKey = 287;          // "The source picture (%1) is too wide ..."
-constexpr int kTooManyCellsKey = 288;     // "The mosaic would have %1 x %2 = %3 cells ..."
+constexpr int kNoSourceKey = 284;  // "No source picture is loaded."
+constexpr int kTooWideKey = 287;   // "The source picture (%1) is too wide ..."
+constexpr int kTooManyCellsKey = 288;
+constexpr int kFarTooTallKey = 297;  // "The source picture (%1) is far too thin and tall ..." //
+                                     // "The mosaic would have %1 x %2 = %3 cells ..."
 constexpr int kWarningKey = 289;          // "Warning"
 constexpr int kNoNewMosaicKey = 290;      // "no new mosaic"
 constexpr int kFrameUnreadableKey = 291;  // "the frame picture %1 cannot be read"
@@ -198,19 +200,26 @@ std::string GridProblem(const GridControls& controls, const cv::Mat& source,
     if (source.empty()) {
         return text(kNoSourceKey);
     }
-    const auto grid =
-        ComputeGrid(controls, ShapeRatioOf(controls.ShapeBar), source.cols, source.rows);
-    if (!grid) {
-        return FillIn(text(kTooWideKey),
-                      {std::to_string(source.cols) + " x " + std::to_string(source.rows),
-                       std::to_string(static_cast<int>(controls.AmountSpin))});
+    const GridCheck check =
+        CheckGrid(controls, ShapeRatioOf(controls.ShapeBar), source.cols, source.rows);
+    const std::string size = std::to_string(source.cols) + " x " + std::to_string(source.rows);
+    switch (check.fault) {
+        case GridFault::None:
+            return {};
+        case GridFault::NoSource:
+            return text(kNoSourceKey);
+        case GridFault::FarTooTall:
+            return FillIn(text(kFarTooTallKey), {size});
+        case GridFault::NoRows:
+            return FillIn(text(kTooWideKey),
+                          {size, std::to_string(static_cast<int>(controls.AmountSpin))});
+        case GridFault::TooManyCells:
+            break;
     }
-    if (GridLimitProblem(*grid).empty()) {
-        return {};
-    }
+    const CellGrid& grid = *check.grid;
     return FillIn(text(kTooManyCellsKey),
-                  {std::to_string(grid->Columns), std::to_string(grid->Rows),
-                   std::to_string(static_cast<long long>(grid->Columns) * grid->Rows),
+                  {std::to_string(grid.Columns), std::to_string(grid.Rows),
+                   std::to_string(static_cast<long long>(grid.Columns) * grid.Rows),
                    std::to_string(CellGrid::kMaxCells)});
 }
 
