@@ -24,15 +24,14 @@ namespace tesselux {
 namespace {
 
 // The texts of the build's problems.
-constexpr int kNoSourceKey = 284;  // "No source picture is loaded."
-constexpr int kTooWideKey = 287;   // "The source picture (%1) is too wide ..."
-constexpr int kTooManyCellsKey = 288;
-constexpr int kFarTooTallKey = 297;  // "The source picture (%1) is far too thin and tall ..." //
-                                     // "The mosaic would have %1 x %2 = %3 cells ..."
+constexpr int kNoSourceKey = 284;         // "No source picture is loaded."
+constexpr int kTooWideKey = 287;          // "The source picture (%1) is too wide ..."
+constexpr int kTooManyCellsKey = 288;     // "The mosaic would have %1 x %2 = %3 cells ..."
 constexpr int kWarningKey = 289;          // "Warning"
 constexpr int kNoNewMosaicKey = 290;      // "no new mosaic"
 constexpr int kFrameUnreadableKey = 291;  // "the frame picture %1 cannot be read"
 constexpr int kFrameNoInteriorKey = 292;  // "the frame picture %1 has no black interior"
+constexpr int kFarTooTallKey = 297;       // "The source picture (%1) is far too thin ..."
 
 // The engine's messages, on the console: log lines with their time stamps,
 // the progress bar, status panel 1 and warning boxes.
