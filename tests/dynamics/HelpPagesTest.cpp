@@ -60,6 +60,7 @@ TEST(VersionTextTest, TakesTheCharactersTheRuleNames) {
     EXPECT_EQ(VersionText("5.0.10.8"), "v5.0 build 8");
     EXPECT_EQ(VersionText("12.34.5.6789"), "v1.4 build 678");
     EXPECT_EQ(VersionText("5.0"), "v5.0 build ");
+    EXPECT_EQ(VersionText("5.0.10.8", "compilación"), "v5.0 compilación 8");
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <opencv2/imgcodecs.hpp>
 
+#include "config/settings/IniFile.h"
 #include "config/texts/ApplyInterfaceTexts.h"
 #include "dynamics/console/Console.h"
 #include "dynamics/console/MosaicDisplay.h"
@@ -289,6 +290,29 @@ TEST_F(MosaicInitiatorTest, StartSizeAndFrameFollowTheirControls) {
     console.values().SetNumber("MaskBox", 3);  // "Robust", 24 pixels
     initiator.CreateNewMask();
     EXPECT_EQ(initiator.mosaic().FrameBorder, 24);
+}
+
+// The grid's problems reach the operator in the console's language, with
+// the figures in their places.
+TEST(GridProblemTest, IsToldInTheInterfaceLanguage) {
+    InterfaceTexts german;
+    german.FillFromLanguageFile(
+        IniFile::Load(std::string(TESSELUX_SOURCE_DIR) + "/languages/German.lan"));
+    const TextLookup text = [&german](int key) { return german.Text(key); };
+    GridControls controls;
+    EXPECT_EQ(GridProblem(controls, cv::Mat(), text), "Es ist kein Quellbild geladen.");
+    controls.AmountSpin = 16;
+    EXPECT_EQ(GridProblem(controls, cv::Mat(2, 640, CV_8UC3), text)
+                  .rfind("Das Quellbild (640 x 2) ist zu breit für 16 Kacheln", 0),
+              0u);
+    controls.AmountSpin = 96;
+    controls.ShapeBar = 56;
+    const std::string tooMany = GridProblem(controls, cv::Mat(2000, 500, CV_8UC3), text);
+    EXPECT_EQ(tooMany.rfind("Das Mosaik hätte 96 x ", 0), 0u) << tooMany;
+    EXPECT_NE(tooMany.find("mehr als die Grenze von 7500"), std::string::npos) << tooMany;
+    EXPECT_TRUE(GridProblem(controls, cv::Mat(100, 100, CV_8UC3), text).empty());
+    EXPECT_EQ(GridProblem(controls, cv::Mat(100000, 1, CV_8UC3), text),
+              "Das Quellbild (1 x 100000) ist für ein Mosaik viel zu schmal und zu hoch.");
 }
 
 }  // namespace

@@ -14,8 +14,8 @@
 #include <QProgressBar>
 #include <QScreen>
 #include <QScrollArea>
-#include <QStatusBar>
 #include <QSpinBox>
+#include <QStatusBar>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTableWidget>
@@ -110,11 +110,10 @@ const std::vector<Kind>& ExpectedKinds() {
 
 // Settings the table holds that are no control of the console.
 bool IsPlainValue(std::string_view name) {
-    static const std::string_view kValues[] = {"SourceFolder", "LibraryFolder", "BoothFolder",
-                                               "VideoFolder",  "CopyFolder",    "RecordingFolder",
-                                               "Language",     "Sources",       "Commercials",
-                                               "Skin",         "Sourceview",    "UpdateAddress",
-                                               "ConsoleScale"};
+    static const std::string_view kValues[] = {
+        "SourceFolder",    "LibraryFolder", "BoothFolder", "VideoFolder", "CopyFolder",
+        "RecordingFolder", "Language",      "Sources",     "Commercials", "Skin",
+        "Sourceview",      "UpdateAddress", "ConsoleScale"};
     return std::find(std::begin(kValues), std::end(kValues), name) != std::end(kValues);
 }
 
@@ -160,6 +159,14 @@ QStringList ClippedTexts(QWidget& root) {
             problems << QStringLiteral("%1 lies outside its window").arg(Describe(*widget));
         }
     }
+    // The client area scrolls down only: what is wider than the window is
+    // cut at its right edge.
+    if (auto* scroll = window->findChild<QScrollArea*>(QStringLiteral("ClientScroll"));
+        scroll != nullptr && root.isAncestorOf(scroll) &&
+        scroll->widget()->width() > scroll->viewport()->width()) {
+        problems << QStringLiteral("the client area is %1 pixels wider than the window")
+                        .arg(scroll->widget()->width() - scroll->viewport()->width());
+    }
     return problems;
 }
 
@@ -202,8 +209,9 @@ void ShowTexts(TForm1& form, const QString& language = QStringLiteral("English")
 
 void AddLanguageRows() {
     QTest::addColumn<QString>("language");
-    QTest::newRow("English") << QStringLiteral("English");
-    QTest::newRow("German") << QStringLiteral("German");
+    for (const char* language : {"English", "German", "French", "Dutch", "Spanish"}) {
+        QTest::newRow(language) << QString::fromLatin1(language);
+    }
 }
 
 }  // namespace
@@ -303,9 +311,8 @@ private slots:
                 continue;
             }
             pages.setCurrentIndex(page);
-            const int subPages = pages.widget(page)->objectName() == QLatin1String("TabAdmin")
-                                     ? admin->count()
-                                     : 1;
+            const int subPages =
+                pages.widget(page)->objectName() == QLatin1String("TabAdmin") ? admin->count() : 1;
             for (int sub = 0; sub < subPages; ++sub) {
                 admin->setCurrentIndex(sub);
                 QCoreApplication::processEvents();
@@ -325,7 +332,9 @@ private slots:
                              QRect(shown->mapTo(scroll->widget(), QPoint(0, 0)), shown->size())),
                          qPrintable(name));
                 scroll->ensureWidgetVisible(form_->findChild<QWidget*>("WaitBar"));
-                QVERIFY(form_->findChild<QWidget*>("WaitBar")->visibleRegion().boundingRect().height() > 0);
+                QVERIFY(
+                    form_->findChild<QWidget*>("WaitBar")->visibleRegion().boundingRect().height() >
+                    0);
             }
         }
     }
@@ -444,6 +453,7 @@ private slots:
         auto* admin = form_->findChild<QTabWidget*>("PageControl2");
         const int thumbnails = pages.indexOf(form_->findChild<QWidget*>("TabSource"));
         const int list = pages.indexOf(form_->findChild<QWidget*>("TabSource2"));
+        QStringList problems;
         for (int page = 0; page < pages.count(); ++page) {
             const QString name = pages.widget(page)->objectName();
             if (name == QLatin1String("TabInvisible")) {
@@ -457,11 +467,12 @@ private slots:
             for (int sub = 0; sub < subPages; ++sub) {
                 admin->setCurrentIndex(sub);
                 QCoreApplication::processEvents();
-                const QStringList problems = ClippedTexts(*form_);
-                QVERIFY2(problems.isEmpty(),
-                         qPrintable(name + ": " + problems.join(QLatin1String("; "))));
+                for (const QString& problem : ClippedTexts(*form_)) {
+                    problems << name + ": " + problem;
+                }
             }
         }
+        QVERIFY2(problems.isEmpty(), qPrintable(problems.join(QLatin1String("; "))));
     }
 
     void mosaicSettingsFitTheirWindow_data() { AddLanguageRows(); }

@@ -5,6 +5,9 @@
 #include <QAbstractSpinBox>
 #include <QAction>
 #include <QComboBox>
+#include <QDateTime>
+#include <QDialogButtonBox>
+#include <QFileDialog>
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QLabel>
@@ -28,10 +31,14 @@
 
 #include "UiHelpers.h"
 #include "UiTests.h"
+#include "config/texts/DateFormat.h"
 #include "config/texts/InterfaceTexts.h"
 #include "config/texts/Languages.h"
 #include "dynamics/console/Console.h"
 #include "ui/console/ConsoleLists.h"
+#include "ui/console/StatusPanels.h"
+#include "ui/console/TForm1.h"
+#include "ui/views/TForm2.h"
 #include "ui/widgets/ToggleSwitch.h"
 
 namespace tesselux::test {
@@ -74,9 +81,10 @@ const English& EnglishOfTheProgram() {
                 found.words.insert(match.next().captured().toLower());
             }
         }
-        for (const char* glue : {"the", "of", "and", "to", "in", "is", "for", "on", "with", "not",
-                                 "yet", "from", "by", "at", "as", "be", "are", "no", "all", "it",
-                                 "its", "or", "this", "that", "here", "there", "click"}) {
+        for (const char* glue :
+             {"the", "of",  "and",  "to", "in",   "is",   "for",  "on",    "with",
+              "not", "yet", "from", "by", "at",   "as",   "be",   "are",   "no",
+              "all", "it",  "its",  "or", "this", "that", "here", "there", "click"}) {
             found.words.insert(QString::fromLatin1(glue));
         }
         return found;
@@ -86,7 +94,7 @@ const English& EnglishOfTheProgram() {
 
 // Names and units every language shows as they are: never a sign of English.
 const std::set<QString>& Names() {
-    static const std::set<QString> names = {"tesselux", "fps", "min", "ok",  "ffmpeg",
+    static const std::set<QString> names = {"tesselux", "fps", "min", "ok",     "ffmpeg",
                                             "jpeg",     "avi", "x",   "english"};
     return names;
 }
@@ -209,9 +217,8 @@ QList<Shown> WalkConsole(QWidget& console) {
             }
             // Outer stacks show the page that holds this one.
             for (QWidget* inner = tabs; inner != nullptr; inner = inner->parentWidget()) {
-                if (auto* outer = qobject_cast<QTabWidget*>(inner->parentWidget()
-                                                                ? inner->parentWidget()->parentWidget()
-                                                                : nullptr)) {
+                if (auto* outer = qobject_cast<QTabWidget*>(
+                        inner->parentWidget() ? inner->parentWidget()->parentWidget() : nullptr)) {
                     outer->setCurrentWidget(inner);
                 }
             }
@@ -237,7 +244,8 @@ QStringList EnglishLeft(const QList<Shown>& shown, const QString& language) {
     for (const Shown& item : shown) {
         static const QRegularExpression kValue(QStringLiteral("\\s*:\\s*[-0-9].*$"));
         const QString caption = QString(item.text).remove(kValue).trimmed().toLower();
-        bool isEnglish = english.texts.contains(caption) && !same.contains(caption);
+        bool isEnglish = english.texts.contains(caption) && !same.contains(caption) &&
+                         !Names().contains(caption);
         QStringList words;
         for (const QString& token : item.text.split(QRegularExpression(QStringLiteral("\\s+")))) {
             // File and folder names, versions and counts are no words.
@@ -289,9 +297,8 @@ private slots:
         QTemporaryDir dir;
         const KnownFolders known = SmallWorkspace(dir);
         for (const char* language : {"French.lan", "Dutch.lan", "Spanish.lan"}) {
-            std::filesystem::copy_file(
-                std::string(TESSELUX_SOURCE_DIR) + "/languages/" + language,
-                known.program + "/Languages/" + language);
+            std::filesystem::copy_file(std::string(TESSELUX_SOURCE_DIR) + "/languages/" + language,
+                                       known.program + "/Languages/" + language);
         }
         ConsoleApplication program(known);
         QVERIFY(program.Start());
@@ -302,8 +309,26 @@ private slots:
         QStringList left;
         for (const QString language : {"German", "French", "Dutch", "Spanish"}) {
             ChooseLanguage(program, language);
-            for (const QString& line : EnglishLeft(WalkConsole(program.console()), language)) {
+            QList<Shown> shown = WalkConsole(program.console());
+            // The viewer window goes by its title, shown or not.
+            Collect(shown, QStringLiteral("viewer title"), program.viewer().windowTitle());
+            // Qt's own texts: the standard buttons and the file dialog.
+            QDialogButtonBox buttons(QDialogButtonBox::Ok | QDialogButtonBox::Cancel |
+                                     QDialogButtonBox::Save | QDialogButtonBox::Close);
+            CollectWindow(shown, buttons);
+            QFileDialog files;
+            files.setOption(QFileDialog::DontUseNativeDialog);
+            CollectWindow(shown, files);
+            for (const QString& line : EnglishLeft(shown, language)) {
                 left << language + QLatin1String(" ") + line;
+            }
+            // The status bar's date names the month in the language.
+            const QDate today =
+                QDateTime::fromMSecsSinceEpoch(program.core().ports().clock.NowMs()).date();
+            const QString month = LanguageLocale(language.toStdString()).monthName(today.month());
+            const QString date = program.console().Status().Panel(5)->text();
+            if (!date.contains(month)) {
+                left << language + QLatin1String(" status date: \"") + date + "\"";
             }
         }
         for (const QString& line : left) {

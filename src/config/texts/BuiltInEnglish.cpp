@@ -374,6 +374,17 @@ const std::vector<std::string>& InterfaceTexts::BuiltInEnglishLines() {
         "390=The help page could not be handed to the web browser:",
         "392=Pictures",
         "393=All files",
+        "284=No source picture is loaded.",
+        "287=The source picture (%1) is too wide for %2 tiles across: its grid would have no rows. Choose more tiles across or a wider tile shape.",
+        "288=The mosaic would have %1 x %2 = %3 cells, more than the limit of %4; choose fewer tiles across or a wider tile shape.",
+        "289=Warning",
+        "290=no new mosaic",
+        "291=the frame picture %1 cannot be read",
+        "292=the frame picture %1 has no black interior",
+        "293=build",
+        "294=Tesselux Viewer",
+        "295=Uncompressed",
+        "297=The source picture (%1) is far too thin and tall for a mosaic.",
     };
     return lines;
 }

@@ -8,9 +8,15 @@
 
 namespace tesselux {
 
+// The regional settings of an interface language, by the name its language
+// file goes by ("German", "French"); the default locale for a name no
+// language has.
+QLocale LanguageLocale(const std::string& languageName);
+
 // Local date and time texts in the regional settings of `locale`.
 // Patterns are Qt's (dd, MMM, yyyy, hh, mm, ss).
-std::string FormatLocalTime(TimeStampMs time, const char* pattern, const QLocale& locale = QLocale());
+std::string FormatLocalTime(TimeStampMs time, const char* pattern,
+                            const QLocale& locale = QLocale());
 
 // " hh:nn:ss", the prefix of every log line.
 std::string LogTimeText(TimeStampMs time, const QLocale& locale = QLocale());

@@ -4,6 +4,21 @@
 
 namespace tesselux {
 
+std::string FillIn(const std::string& pattern, const std::vector<std::string>& values) {
+    std::string filled;
+    for (std::size_t at = 0; at < pattern.size(); ++at) {
+        const char next = at + 1 < pattern.size() ? pattern[at + 1] : '\0';
+        const auto index = static_cast<std::size_t>(next - '1');
+        if (pattern[at] == '%' && next >= '1' && next <= '9' && index < values.size()) {
+            filled += values[index];
+            ++at;
+        } else {
+            filled += pattern[at];
+        }
+    }
+    return filled;
+}
+
 namespace {
 
 const std::string kEmpty;
@@ -13,7 +28,7 @@ constexpr int kOneLeadingBlank[] = {3,   5,   7,   16,  17,  19,  20,  27,  30, 
                                     75,  76,  77,  78,  79,  81,  90,  105, 108, 111, 113,
                                     118, 119, 122, 123, 125, 133, 134, 139, 192, 196, 223};
 // Captions that get two blanks on each side.
-constexpr int kTwoBlanksEachSide[] = {4,  10,  91,  92,  94,  95,  96,  97,  98,
+constexpr int kTwoBlanksEachSide[] = {4,  10,  91,  92,  94,  95,  96,  97, 98,
                                       99, 242, 319, 323, 328, 329, 330, 331};
 
 }  // namespace

@@ -8,6 +8,10 @@ namespace tesselux {
 
 class IniFile;
 
+// A text with its placeholders %1, %2 ... %9 replaced by `values` in order
+// (a language may put them in another order).
+std::string FillIn(const std::string& pattern, const std::vector<std::string>& values);
+
 // The numbered texts every caption, message and log line is made of: 600
 // interface texts (the first 350 as every language file has them, the rest
 // for what this program adds), 25 information texts and 25 web-update window

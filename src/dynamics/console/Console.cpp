@@ -98,7 +98,8 @@ void Console::DefineCycleTimers() {
 void Console::ShowStatusClock() {
     ConsoleView& view = ports_.view;
     view.SetStatusText(0, std::to_string(WorkingSetMegabytes()) + " MB");
-    const std::string date = StatusDateText(ports_.clock.NowMs());
+    const std::string date =
+        StatusDateText(ports_.clock.NowMs(), LanguageLocale(values().Text("Language")));
     view.SetStatusText(5, date);
     ApplyStatusBarLayout(LayoutStatusBar(Round(kConsoleClientWidth * scale_), date), view);
 }

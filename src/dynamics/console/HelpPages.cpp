@@ -56,7 +56,7 @@ void ShowHelp(Console& console, UrlOpener& urls) {
     }
 }
 
-std::string VersionText(const std::string& version) {
+std::string VersionText(const std::string& version, const std::string& build) {
     std::vector<std::string> parts;
     std::istringstream stream(version);
     for (std::string part; std::getline(stream, part, '.');) {
@@ -71,7 +71,7 @@ std::string VersionText(const std::string& version) {
     if (!parts[1].empty()) {
         text += parts[1].back();
     }
-    return text + " build " + parts[3].substr(0, 3);
+    return text + " " + build + " " + parts[3].substr(0, 3);
 }
 
 }  // namespace tesselux

@@ -21,7 +21,8 @@ void ShowHelp(Console& console, UrlOpener& urls);
 
 // The version as the About window shows it: "v", the first character of the
 // first part, ".", the last character of the second, " build " and up to
-// three characters of the fourth ("5.0.10.8" gives "v5.0 build 8").
-std::string VersionText(const std::string& version);
+// three characters of the fourth ("5.0.10.8" gives "v5.0 build 8"); `build`
+// is the word in the interface language.
+std::string VersionText(const std::string& version, const std::string& build = "build");
 
 }  // namespace tesselux

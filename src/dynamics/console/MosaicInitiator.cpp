@@ -23,6 +23,16 @@ namespace tesselux {
 
 namespace {
 
+// The texts of the build's problems.
+constexpr int kNoSourceKey = 284;         // "No source picture is loaded."
+constexpr int kTooWideKey = 287;          // "The source picture (%1) is too wide ..."
+constexpr int kTooManyCellsKey = 288;     // "The mosaic would have %1 x %2 = %3 cells ..."
+constexpr int kWarningKey = 289;          // "Warning"
+constexpr int kNoNewMosaicKey = 290;      // "no new mosaic"
+constexpr int kFrameUnreadableKey = 291;  // "the frame picture %1 cannot be read"
+constexpr int kFrameNoInteriorKey = 292;  // "the frame picture %1 has no black interior"
+constexpr int kFarTooTallKey = 297;       // "The source picture (%1) is far too thin ..."
+
 // The engine's messages, on the console: log lines with their time stamps,
 // the progress bar, status panel 1 and warning boxes.
 class ConsoleReporter final : public EngineReporter {
@@ -132,11 +142,11 @@ struct MosaicInitiator::Job {
             if (!sourcePath.empty()) {
                 LoadSource();
             }
-            gridProblem = GridProblem(settings.Grid, bitmaps.SourceBitmap);
+            const TextLookup text = [this](int key) { return texts.Text(key); };
+            gridProblem = GridProblem(settings.Grid, bitmaps.SourceBitmap, text);
             if (!gridProblem.empty()) {
                 return;
             }
-            const TextLookup text = [this](int key) { return texts.Text(key); };
             if (!AnalyseLibrary(library, librarySettings, reporter, text, memo)) {
                 return;
             }
@@ -184,20 +194,32 @@ struct MosaicInitiator::Job {
     }
 };
 
-std::string GridProblem(const GridControls& controls, const cv::Mat& source) {
+std::string GridProblem(const GridControls& controls, const cv::Mat& source,
+                        const TextLookup& text) {
     if (source.empty()) {
-        return "No source picture is loaded.";
+        return text(kNoSourceKey);
     }
-    const auto grid =
-        ComputeGrid(controls, ShapeRatioOf(controls.ShapeBar), source.cols, source.rows);
-    if (!grid) {
-        return "The source picture (" + std::to_string(source.cols) + " x " +
-               std::to_string(source.rows) + ") is too wide for " +
-               std::to_string(static_cast<int>(controls.AmountSpin)) +
-               " tiles across: its grid would have no rows. Choose more tiles across or a wider "
-               "tile shape.";
+    const GridCheck check =
+        CheckGrid(controls, ShapeRatioOf(controls.ShapeBar), source.cols, source.rows);
+    const std::string size = std::to_string(source.cols) + " x " + std::to_string(source.rows);
+    switch (check.fault) {
+        case GridFault::None:
+            return {};
+        case GridFault::NoSource:
+            return text(kNoSourceKey);
+        case GridFault::FarTooTall:
+            return FillIn(text(kFarTooTallKey), {size});
+        case GridFault::NoRows:
+            return FillIn(text(kTooWideKey),
+                          {size, std::to_string(static_cast<int>(controls.AmountSpin))});
+        case GridFault::TooManyCells:
+            break;
     }
-    return GridLimitProblem(*grid);
+    const CellGrid& grid = *check.grid;
+    return FillIn(text(kTooManyCellsKey),
+                  {std::to_string(grid.Columns), std::to_string(grid.Rows),
+                   std::to_string(static_cast<long long>(grid.Columns) * grid.Rows),
+                   std::to_string(CellGrid::kMaxCells)});
 }
 
 MosaicInitiator::MosaicInitiator(Console& console, MosaicDisplay& display)
@@ -295,8 +317,16 @@ void MosaicInitiator::BuildFrame(const MosaicSettings& settings) {
         BuildTileFrame(settings.MaskIndex, mosaic_.Start, settings.CustomFrame,
                        console_.bitmaps().FramedPhoto, mosaic_.FrameBorder);
     console_.grid().FrameBorder = mosaic_.FrameBorder;
-    if (!frame.problem.empty()) {
-        console_.log().LogEvent("Warning: " + frame.problem);
+    if (frame.kind != FrameResult::Problem::None) {
+        const InterfaceTexts& texts = console_.texts();
+        std::string problem =
+            FillIn(texts.Text(frame.kind == FrameResult::Problem::Unreadable ? kFrameUnreadableKey
+                                                                             : kFrameNoInteriorKey),
+                   {settings.CustomFrame});
+        if (!frame.reason.empty()) {
+            problem += " (" + frame.reason + ")";
+        }
+        console_.log().LogEvent(texts.Text(kWarningKey) + ": " + problem);
     }
 }
 
@@ -332,7 +362,9 @@ std::unique_ptr<MosaicInitiator::Job> MosaicInitiator::BeginBuild(Sender sender,
     WorkingBitmaps& bitmaps = c.bitmaps();
     // On the worker the source is decoded first, and checked there.
     if (const std::string problem =
-            onWorker ? "" : GridProblem(settings.Grid, bitmaps.SourceBitmap);
+            onWorker ? ""
+                     : GridProblem(settings.Grid, bitmaps.SourceBitmap,
+                                   [&c](int key) { return c.texts().Text(key); });
         !problem.empty()) {
         ReportGridProblem(problem);
         CleanUp();
@@ -374,7 +406,7 @@ std::unique_ptr<MosaicInitiator::Job> MosaicInitiator::BeginBuild(Sender sender,
 }
 
 void MosaicInitiator::ReportGridProblem(const std::string& problem) {
-    console_.log().LogEvent("Warning: " + problem);
+    console_.log().LogEvent(console_.texts().Text(kWarningKey) + ": " + problem);
     console_.ports().dialogs.Warning(problem);
 }
 
@@ -405,7 +437,8 @@ bool MosaicInitiator::Apply(Job& job, Sender sender) {
     }
     if (!job.built) {
         if (!job.error.empty() && sender == Sender::MainWindow) {
-            c.log().LogEvent("Warning: no new mosaic: " + job.error);
+            c.log().LogEvent(c.texts().Text(kWarningKey) + ": " + c.texts().Text(kNoNewMosaicKey) +
+                             ": " + job.error);
         }
         return false;
     }

@@ -17,8 +17,9 @@ class MosaicDisplay;
 
 // Why no mosaic can be built on this source with these size controls: no
 // source, a grid of no rows, or more cells than the limit. Empty when one
-// can.
-std::string GridProblem(const GridControls& controls, const cv::Mat& source);
+// can. In the interface language of `text`.
+std::string GridProblem(const GridControls& controls, const cv::Mat& source,
+                        const TextLookup& text);
 
 // "Initiate Mosaic": analyses the library (or reads its cache), prepares the
 // source picture, places and renders the tiles, and shows the mosaic. Owns

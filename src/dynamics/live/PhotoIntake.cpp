@@ -57,7 +57,8 @@ void PhotoIntake::StatusBarUpkeep() {
     ConsoleView& view = console_.ports().view;
     const TimeStampMs now = console_.ports().clock.NowMs();
     view.SetStatusText(0, std::to_string(WorkingSetMegabytes()) + " MB");
-    const std::string date = StatusDateText(now);
+    const std::string date =
+        StatusDateText(now, LanguageLocale(console_.values().Text("Language")));
     view.SetStatusText(5, date);
     if ((now / 1000) % 60 == 0) {
         ApplyStatusBarLayout(LayoutStatusBar(Round(kClientWidth * console_.scale()), date), view);
@@ -127,7 +128,8 @@ int PhotoIntake::WaitingInBoothFolder() const {
 std::optional<TimeStampMs> PhotoIntake::OldestWaitingSighting() const {
     std::optional<TimeStampMs> oldest;
     for (const auto& [path, sighting] : seen_) {
-        if (!sighting.undecodable && !sighting.refused && (!oldest || sighting.firstSeen < *oldest)) {
+        if (!sighting.undecodable && !sighting.refused &&
+            (!oldest || sighting.firstSeen < *oldest)) {
             oldest = sighting.firstSeen;
         }
     }

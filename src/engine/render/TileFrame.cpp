@@ -145,6 +145,8 @@ FrameResult BuildTileFrame(int maskIndex, const StartTile& startTile,
         std::string why;
         const cv::Mat custom = ReadPictureFile(customFramePath, &why);
         if (custom.empty() || custom.depth() != CV_8U) {
+            result.kind = FrameResult::Problem::Unreadable;
+            result.reason = why;
             result.problem = "the frame picture " + customFramePath + " cannot be read" +
                              (why.empty() ? std::string() : " (" + why + ")");
             return result;
@@ -163,6 +165,7 @@ FrameResult BuildTileFrame(int maskIndex, const StartTile& startTile,
             }
         }
         if (left < 0) {
+            result.kind = FrameResult::Problem::NoBlackInterior;
             result.problem = "the frame picture " + customFramePath + " has no black interior";
             return result;
         }

@@ -19,7 +19,10 @@ int FrameThickness(int maskIndex);
 cv::Mat BuiltInFramePicture(int thickness);
 
 struct FrameResult {
-    std::string problem;  // a custom frame that could not be used
+    enum class Problem { None, Unreadable, NoBlackInterior };
+    Problem kind = Problem::None;
+    std::string problem;  // a custom frame that could not be used, in words
+    std::string reason;   // why an unreadable one could not be read
 };
 
 // Rebuilds FramedPhoto (24-bit, start tile size) and FrameBorder: the frame

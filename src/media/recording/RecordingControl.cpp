@@ -61,9 +61,18 @@ RecordingControl::~RecordingControl() {
 
 void RecordingControl::ListCodecs() {
     codecs_ = tesselux::ListCodecs();
+    ShowCodecNames();
+}
+
+void RecordingControl::ShowCodecNames() {
+    // "Uncompressed"
+    constexpr int kUncompressedKey = 295;
     std::vector<std::string> names;
     for (const CodecEntry& codec : codecs_) {
-        names.push_back(codec.description);
+        const std::string& uncompressed = console_.texts().Text(kUncompressedKey);
+        names.push_back(codec.description == kUncompressedName && !uncompressed.empty()
+                            ? uncompressed
+                            : codec.description);
     }
     console_.ports().view.SetItems("CodecBox", names, console_.values().Integer("CodecBox"));
 }

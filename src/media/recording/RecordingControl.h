@@ -39,6 +39,9 @@ public:
     // Fills the codec list at the position the values hold; the settings
     // reader selects the stored position afterwards, see `SettingsRead`.
     void ListCodecs();
+    // Puts the codec names up again, the uncompressed entry in the
+    // interface language.
+    void ShowCodecNames();
     // Pre-selects Motion JPEG when the settings named no codec.
     void SettingsRead();
     const std::vector<CodecEntry>& Codecs() const { return codecs_; }

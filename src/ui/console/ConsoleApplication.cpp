@@ -1,7 +1,7 @@
 #include "ui/console/ConsoleApplication.h"
 
-#include "media/cinema/CinemaShow.h"
 #include <filesystem>
+#include "media/cinema/CinemaShow.h"
 
 #include <QCheckBox>
 #include <QColor>
@@ -16,6 +16,7 @@
 #include <QTimer>
 
 #include "config/records/Records.h"
+#include "config/texts/DateFormat.h"
 #include "dynamics/animation/BackgroundColour.h"
 #include "dynamics/animation/FlyAnimation.h"
 #include "dynamics/animation/FrameChoice.h"
@@ -88,6 +89,8 @@ constexpr int kOneScreenKey = 353;
 constexpr int kMosaicSettingsKey = 73;
 constexpr int kContactMissingKey = 383;
 constexpr int kProjectSavedKey = 340;
+constexpr int kBuildKey = 293;        // "build", in the About window's version
+constexpr int kViewerTitleKey = 294;  // "Tesselux Viewer"
 // The frame kind that takes its picture from the frames list.
 constexpr int kCustomMaskIndex = 8;
 
@@ -225,15 +228,19 @@ void ConsoleApplication::ConnectMosaicHandlers() {
         SetStringGrids(core_->photoGrid(), core_->texts(), core_->scale());
         if (auto* table = console_->findChild<QTableWidget*>(QStringLiteral("StringGrid"))) {
             for (int column = 0; column < table->columnCount(); ++column) {
-                table->setHorizontalHeaderItem(
-                    column, new QTableWidgetItem(QString::fromStdString(
-                                core_->photoGrid().Cell(column, 0))));
+                table->setHorizontalHeaderItem(column, new QTableWidgetItem(QString::fromStdString(
+                                                           core_->photoGrid().Cell(column, 0))));
             }
         }
         if (QDialog* window = floatingPanel_->Window()) {
             window->setWindowTitle(QString::fromStdString(core_->texts().Text(kMosaicSettingsKey)));
         }
         viewerHost_->SetOneScreenText(QString::fromStdString(core_->texts().Text(kOneScreenKey)));
+        viewer_->setWindowTitle(QString::fromStdString(core_->texts().Text(kViewerTitleKey)));
+        if (recording_) {
+            recording_->ShowCodecNames();
+        }
+        qtTranslations_.Load(LanguageLocale(core_->values().Text("Language")));
     };
 }
 
@@ -330,7 +337,8 @@ void ConsoleApplication::ConnectActions() {
     actions.onHelp = [&core, &urls] { ShowHelp(core, urls); };
     actions.onOnlineHelp = actions.onHelp;  // the same page, wherever it is read
     actions.onAbout = [this, &core] {
-        AboutWindow::ShowAbout(console_.get(), core.texts().Text(1), VersionText(TESSELUX_VERSION),
+        AboutWindow::ShowAbout(console_.get(), core.texts().Text(1),
+                               VersionText(TESSELUX_VERSION, core.texts().Text(kBuildKey)),
                                core.scale());
     };
     actions.onContactInformation = [&core] {

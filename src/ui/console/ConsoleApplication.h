@@ -7,6 +7,7 @@
 #include "common/Clock.h"
 #include "common/UrlOpener.h"
 #include "config/folders/Folders.h"
+#include "ui/platform/QtTranslations.h"
 
 namespace tesselux {
 
@@ -79,6 +80,7 @@ private:
     SystemClock clock_;
     std::unique_ptr<TForm1> console_;
     std::unique_ptr<TForm2> viewer_;
+    QtTranslations qtTranslations_;
     std::unique_ptr<QtTimers> timers_;
     std::unique_ptr<QtDialogs> dialogs_;
     std::unique_ptr<QtConsoleView> view_;

@@ -5,6 +5,7 @@
 #include <QBoxLayout>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QEvent>
 #include <QFrame>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -39,6 +40,40 @@ QPushButton* LargeButton(QWidget& parent, const char* name, const QString& capti
     return button;
 }
 
+// Controls side by side while they fit the row's width, one under the other
+// when a language makes their captions too long for that.
+class ReflowRow final : public QWidget {
+public:
+    explicit ReflowRow(QWidget* parent)
+        : QWidget(parent), layout_(new QBoxLayout(QBoxLayout::LeftToRight, this)) {
+        layout_->setContentsMargins(0, 0, 0, 0);
+    }
+
+    void Add(QWidget* control) { layout_->addWidget(control, 0, Qt::AlignLeft); }
+
+protected:
+    bool event(QEvent* event) override {
+        if (event->type() == QEvent::LayoutRequest || event->type() == QEvent::Resize) {
+            Reflow();
+        }
+        return QWidget::event(event);
+    }
+
+private:
+    void Reflow() {
+        int needed = 0;
+        for (int at = 0; at < layout_->count(); ++at) {
+            needed += layout_->itemAt(at)->sizeHint().width() + (at > 0 ? layout_->spacing() : 0);
+        }
+        const auto direction = needed > width() ? QBoxLayout::TopToBottom : QBoxLayout::LeftToRight;
+        if (layout_->direction() != direction) {
+            layout_->setDirection(direction);
+        }
+    }
+
+    QBoxLayout* layout_;
+};
+
 // A value label above its scroll bar, spanning `span` grid columns.
 void AddLabelledBar(QGridLayout& grid, QWidget& parent, int row, int col, const char* labelName,
                     const QString& caption, QScrollBar* bar, int span = 1) {
@@ -60,13 +95,14 @@ QWidget* BuildLeftPanel(QWidget& parent) {
     auto* picture = kit::Picture(preview, "SourceImg", QSize(236, 160), Qt::white);
     picture->setScaledContents(false);
     previewColumn->addWidget(picture, 0, Qt::AlignHCenter);
-    auto* options = kit::Row(nullptr, 0);
-    options->addWidget(kit::Check(preview, "CBBorder", "Borderless"));
-    options->addWidget(kit::Check(preview, "CBFull", "Full screen"));
-    options->addStretch(1);
-    previewColumn->addLayout(options);
+    auto* options = new ReflowRow(preview);
+    options->Add(kit::Check(preview, "CBBorder", "Borderless"));
+    options->Add(kit::Check(preview, "CBFull", "Full screen"));
+    previewColumn->addWidget(options);
     auto* size = kit::Label(preview, "Label28", "Mosaic size (pixels): 1024 x 768");
     size->setProperty("hint", true);
+    // The caption and a large size take two lines in the longer languages.
+    size->setWordWrap(true);
     previewColumn->addWidget(size);
     auto* background = kit::Row(nullptr, 0);
     background->addWidget(kit::Label(preview, "Label14", "Viewer background colour"));

@@ -29,7 +29,12 @@ void AddTransition(QGridLayout& grid, QWidget& parent, int row, const char* labe
                    const QString& caption, const char* boxName, int position,
                    const char* fadeName) {
     grid.addWidget(kit::Label(&parent, labelName, caption), row, 0);
-    grid.addWidget(kit::Combo(&parent, boxName, lists::Transitions(), position), row + 1, 0);
+    auto* box = kit::Combo(&parent, boxName, lists::Transitions(), position);
+    // Sized by the column, not by the longest effect name or caption of the
+    // language: the list still opens as wide as its entries.
+    box->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    box->setMinimumContentsLength(22);
+    grid.addWidget(box, row + 1, 0);
     auto* fade = kit::RealSpin(&parent, fadeName, 0, 1000, kFadeDefault, 1, 1);
     fade->setFixedWidth(84);
     grid.addWidget(fade, row + 1, 1);
