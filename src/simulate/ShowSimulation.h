@@ -26,6 +26,12 @@ struct SimulationOptions {
     bool convert = false;
     // The cinema at this many runs an hour (0: off); -1 as the settings say.
     int cinemaPerHour = -1;
+    // Moderation on, with a simulated operator deciding every
+    // `moderateDelaySeconds`: "all" approves every photo waiting, "alternate"
+    // approves every other one in order of arrival and declines the rest.
+    // Empty: the workspace's setting, and no one decides.
+    std::string moderate;
+    int moderateDelaySeconds = 30;
 };
 
 // What it found.
@@ -73,6 +79,12 @@ struct SimulationReport {
     int cinemaFrames = 0;
     double cinemaMedianMs = 0;
     double cinemaWorstMs = 0;
+    // The moderation, when it was on: photos approved, declined (moved to
+    // "Declined") and still waiting at the end.
+    bool moderated = false;
+    int approved = 0;
+    int declined = 0;
+    int waitingApproval = 0;
     std::string problem;  // why the show could not run at all
 };
 

@@ -14,6 +14,7 @@ constexpr const char* kUsage =
     "                         [--rejected-blocked] [--copy-in-booth]\n"
     "                         [--record FILE [--convert]]\n"
     "                         [--rejected-blocked] [--copy-in-booth] [--cinema N]\n"
+    "                         [--moderate all|alternate [--moderate-delay S]]\n"
     "\n"
     "Runs the whole show on a virtual clock, without a screen: initiates a mosaic\n"
     "from the workspace's settings, starts the dynamics, and drops every file of\n"
@@ -34,6 +35,10 @@ constexpr const char* kUsage =
     "the end (a tenth of a short run). The workspace is changed as a real show\n"
     "would change it: run it on a copy. --cinema N switches the cinema on at N runs\n"
     "an hour (0 switches it off); without it the workspace's settings decide.\n"
+    "--moderate switches the moderation queue on, and every S seconds (30 unless\n"
+    "--moderate-delay says) a simulated operator approves every waiting photo\n"
+    "(all) or every other one, declining the rest (alternate); a line\n"
+    "\"moderation: approved A declined D waiting W\" follows the others.\n"
     "\n"
     "Exit status: 0 when no photo was lost, 1 when one was, 2 on bad arguments.\n";
 
@@ -68,6 +73,18 @@ int main(int argc, char** argv) {
                 return Refuse("--cinema takes a number of runs an hour from 0 to 60");
             }
             options.cinemaPerHour = static_cast<int>(perHour);
+        } else if (option == "--moderate" && hasValue) {
+            options.moderate = argv[++i];
+            if (options.moderate != "all" && options.moderate != "alternate") {
+                return Refuse("--moderate takes all or alternate");
+            }
+        } else if (option == "--moderate-delay" && hasValue) {
+            char* end = nullptr;
+            const long seconds = std::strtol(argv[++i], &end, 10);
+            if (end == nullptr || *end != '\0' || seconds < 1 || seconds > 3600) {
+                return Refuse("--moderate-delay takes a number of seconds from 1 to 3600");
+            }
+            options.moderateDelaySeconds = static_cast<int>(seconds);
         } else if (option == "--rejected-blocked") {
             options.rejectedBlocked = true;
         } else if (option == "--copy-in-booth") {
