@@ -12,6 +12,7 @@
 #include "dynamics/moderation/PhotoModeration.h"
 #include "ui/views/ThumbnailLoader.h"
 #include "ui/widgets/ControlKit.h"
+#include "ui/widgets/ToggleSwitch.h"
 
 namespace tesselux {
 
@@ -21,6 +22,7 @@ constexpr int kWaitingKey = 511;
 constexpr int kNotFoundKey = 512;
 constexpr int kFoundKey = 515;
 constexpr int kSwitchOffKey = 514;
+constexpr int kSearchHintKey = 510;
 
 QString FromUtf8(const std::string& text) { return QString::fromStdString(text); }
 
@@ -126,6 +128,9 @@ void ModerationPage::DeclineCurrent() {
 
 void ModerationPage::Refresh() {
     const ModerationQueue& queue = moderation_.queue();
+    if (search_) {
+        search_->setPlaceholderText(FromUtf8(texts_.Text(kSearchHintKey)));
+    }
     if (count_) {
         count_->setText(queue.Enabled() ? QString::number(queue.Waiting()) + " " +
                                               FromUtf8(texts_.Text(kWaitingKey))
