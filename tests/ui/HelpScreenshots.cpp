@@ -298,15 +298,18 @@ bool ModerationShots(ConsoleApplication& program, TForm1& console, const QDir& h
         [&] { return program.dynamics().moderation().queue().Waiting() >= made; }, 20'000);
     Settle(2000);  // the thumbnails arrive from the workers
     if (auto* search = console.findChild<QLineEdit*>("PhotoSearch")) {
-        search->setText(QStringLiteral("C-4"));
+        search->setText(QStringLiteral("R-12"));
         console.findChild<QAbstractButton*>("FindBtn")->click();
     }
     bool ok = queued && Grab(console, help, QStringLiteral("console-moderation"));
-    ShowPage(console, "PageControl3", "TabView");
-    program.dynamics().moderation().Find("C-4");
-    Settle(300);
-    ok = Save(program.mosaicView().grab().toImage(), help, QStringLiteral("mosaic-highlight")) && ok;
+    // The show stopped and at rest, so no photo covers the mosaic.
     console.findChild<QAbstractButton*>("StartBtn")->click();
+    WaitFor([&] { return program.dynamics().CurrentPhase() == DynamicsController::Phase::Idle; },
+            30'000);
+    ShowPage(console, "PageControl3", "TabView");
+    program.dynamics().moderation().Find("R-12");
+    Settle(500);
+    ok = Save(program.mosaicView().grab().toImage(), help, QStringLiteral("mosaic-highlight")) && ok;
     return ok;
 }
 

@@ -145,6 +145,12 @@ void ModerationPage::Refresh() {
             paths << FromUtf8(entry.path);
         }
     }
+    // Nothing waiting, nothing to decide: the buttons rest.
+    for (const char* button : {"ApproveBtn", "DeclineBtn", "ApproveAllBtn"}) {
+        if (auto* widget = list_->window()->findChild<QPushButton*>(button)) {
+            widget->setEnabled(!paths.isEmpty());
+        }
+    }
     QStringList shown;
     for (int i = 0; i < list_->count(); ++i) {
         shown << list_->item(i)->data(Qt::UserRole).toString();
@@ -158,6 +164,8 @@ void ModerationPage::Refresh() {
         auto* item = new QListWidgetItem(path.section('/', -1), list_);
         item->setData(Qt::UserRole, path);
         item->setToolTip(path);
+        // The thumbnail with its caption below: the whole entry is shown.
+        item->setSizeHint(list_->iconSize() + QSize(16, 28));
     }
     if (list_->count() > 0) {
         list_->setCurrentRow(std::min(current, list_->count() - 1));
