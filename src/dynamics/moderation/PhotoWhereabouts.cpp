@@ -1,6 +1,7 @@
 #include "dynamics/moderation/PhotoWhereabouts.h"
 
 #include <algorithm>
+#include <deque>
 #include <mutex>
 #include <unordered_map>
 #include <utility>
@@ -22,6 +23,9 @@ struct PhotoWhereabouts::State {
     std::unordered_map<std::string, Record> byBooth;
     std::unordered_map<std::string, std::string> boothOfLibrary;
     std::uint64_t placements = 0;
+    // The crops kept, oldest first: past kMaxCrops the oldest gives its
+    // crop up (its label stays), so a long show's memory stays bounded.
+    std::deque<std::pair<std::string, std::uint64_t>> crops;
 };
 
 PhotoWhereabouts::PhotoWhereabouts(BackgroundWork& work)
@@ -90,8 +94,19 @@ void PhotoWhereabouts::Landed(const std::string& libraryName, int column, int ro
             std::vector<unsigned char> jpeg = OutlinedCropJpeg(copy, tile, kCropMaxSide);
             std::lock_guard lock(state->mutex);
             const auto it = state->byBooth.find(boothName);
-            if (it != state->byBooth.end() && it->second.placement == placement) {
-                it->second.status.cropJpeg = std::move(jpeg);
+            if (it == state->byBooth.end() || it->second.placement != placement) {
+                return;
+            }
+            it->second.status.cropJpeg = std::move(jpeg);
+            state->crops.emplace_back(boothName, placement);
+            while (state->crops.size() > kMaxCrops) {
+                const auto& [oldest, itsPlacement] = state->crops.front();
+                const auto old = state->byBooth.find(oldest);
+                if (old != state->byBooth.end() && old->second.placement == itsPlacement) {
+                    old->second.status.cropJpeg.clear();
+                    old->second.status.cropJpeg.shrink_to_fit();
+                }
+                state->crops.pop_front();
             }
         },
         {});

@@ -43,6 +43,8 @@ public:
     static constexpr int kCropMaxSide = 480;
     // Cells shown on each side of the tile.
     static constexpr int kCellsAround = 3;
+    // Crops kept at most (a few tens of kB each); older ones are dropped.
+    static constexpr std::size_t kMaxCrops = 1000;
 
 private:
     struct State;
