@@ -2,11 +2,11 @@
 
 #include <QBoxLayout>
 #include <QGroupBox>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
-#include <QShortcut>
 
 #include "config/texts/InterfaceTexts.h"
 #include "dynamics/moderation/PhotoModeration.h"
@@ -86,15 +86,26 @@ ModerationPage::ModerationPage(QWidget& page, PhotoModeration& moderation,
         connect(search_, &QLineEdit::returnPressed, this, &ModerationPage::Search);
     }
     if (list_) {
-        // One key each while the list has the focus.
-        for (const auto& [key, action] : {std::pair{Qt::Key_A, &ModerationPage::ApproveCurrent},
-                                          std::pair{Qt::Key_D, &ModerationPage::DeclineCurrent}}) {
-            auto* shortcut = new QShortcut(QKeySequence(key), list_);
-            shortcut->setContext(Qt::WidgetShortcut);
-            connect(shortcut, &QShortcut::activated, this, action);
-        }
+        // One key each while the list has the focus (before the list's own
+        // search by first letter).
+        list_->installEventFilter(this);
     }
     Refresh();
+}
+
+bool ModerationPage::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == list_ && event->type() == QEvent::KeyPress) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if (key->modifiers() == Qt::NoModifier && key->key() == Qt::Key_A) {
+            ApproveCurrent();
+            return true;
+        }
+        if (key->modifiers() == Qt::NoModifier && key->key() == Qt::Key_D) {
+            DeclineCurrent();
+            return true;
+        }
+    }
+    return QObject::eventFilter(watched, event);
 }
 
 QString ModerationPage::CurrentPath() const {

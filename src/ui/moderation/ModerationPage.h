@@ -30,6 +30,9 @@ public:
     // The queue changed: the list follows.
     void Refresh();
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     void ApproveCurrent();
     void DeclineCurrent();
