@@ -21,6 +21,7 @@
 #include "dynamics/console/MosaicInitiator.h"
 #include "dynamics/live/DynamicsController.h"
 #include "dynamics/live/PhotoIntake.h"
+#include "dynamics/moderation/PhotoModeration.h"
 #include "media/CinemaRecording.h"
 #include "media/cinema/CinemaShow.h"
 #include "media/commercials/Commercials.h"
@@ -197,6 +198,11 @@ std::string ReportLines(const SimulationReport& r) {
                       r.cinemaRuns, r.cinemaFrames, r.cinemaMedianMs, r.cinemaWorstMs);
         lines += text;
     }
+    if (r.moderated) {
+        std::snprintf(text, sizeof text, "moderation: approved %d declined %d waiting %d\n",
+                      r.approved, r.declined, r.waitingApproval);
+        lines += text;
+    }
     return lines;
 }
 
@@ -265,6 +271,26 @@ SimulationReport SimulateShow(const SimulationOptions& options,
             values.SetNumber("FreqBox", options.cinemaPerHour);
         }
     }
+    if (!options.moderate.empty()) {
+        values.SetFlag("SWModerate", true);
+    }
+    ModerationQueue& moderation = controller.moderation().queue();
+    auto moderate = [&options, &moderation, approve = true]() mutable {
+        if (options.moderate == "all") {
+            moderation.ApproveAll();
+            return;
+        }
+        std::vector<std::string> waiting;
+        for (const auto& entry : moderation.Entries()) {
+            if (entry.decision == ModerationQueue::Decision::Waiting) {
+                waiting.push_back(entry.path);
+            }
+        }
+        for (const std::string& path : waiting) {
+            approve ? moderation.Approve(path) : moderation.Decline(path);
+            approve = !approve;
+        }
+    };
     const std::string boothFolder = values.Text("BoothFolder");
     const std::string libraryFolder = values.Text("LibraryFolder");
     const std::string rejectedFolder = (fs::path(boothFolder).parent_path() / "Rejected").string();
@@ -359,6 +385,8 @@ SimulationReport SimulateShow(const SimulationOptions& options,
     const TimeStampMs end = kStart + static_cast<TimeStampMs>(options.hours * 3600.0 * 1000.0);
     TimeStampMs nextSample = kStart;
     TimeStampMs nextReport = kStart + 3'600'000;
+    const std::int64_t moderationMs = std::max(1, options.moderateDelaySeconds) * 1000LL;
+    TimeStampMs nextModeration = kStart + moderationMs;
     int peak = report.startMegabytes;
     while (clock.NowMs() < end) {
         const TimeStampMs nextDrop = booth.DropDue(clock.NowMs());
@@ -376,7 +404,14 @@ SimulationReport SimulateShow(const SimulationOptions& options,
             progress(line);
             nextReport += 3'600'000;
         }
+        if (!options.moderate.empty() && clock.NowMs() >= nextModeration) {
+            moderate();
+            nextModeration += moderationMs;
+        }
         TimeStampMs until = std::min({end, nextSample, nextReport});
+        if (!options.moderate.empty()) {
+            until = std::min(until, nextModeration);
+        }
         if (nextDrop >= 0) {
             until = std::min(until, nextDrop);
         }
@@ -408,7 +443,12 @@ SimulationReport SimulateShow(const SimulationOptions& options,
     report.placed = static_cast<int>(placedBooth.size());
     report.rejected = static_cast<int>(FilesOf(rejectedFolder).size());
     report.libraryGrowth = static_cast<int>(FilesOf(libraryFolder).size()) - libraryAtStart;
-    std::vector<std::string> kept{libraryFolder, boothFolder, rejectedFolder};
+    std::vector<std::string> kept{libraryFolder, boothFolder, rejectedFolder,
+                                  moderation.DeclinedFolder()};
+    report.moderated = values.Flag("SWModerate");
+    report.approved = moderation.ApprovedCount();
+    report.declined = moderation.DeclinedCount();
+    report.waitingApproval = moderation.Waiting();
     if (values.Flag("SWCopyBooth")) {
         // The library then holds a reduced copy; the original is in the copy folder.
         kept.push_back(values.Text("CopyFolder"));

@@ -28,6 +28,12 @@ struct SimulationOptions {
     int cinemaPerHour = -1;
     // The colour engine of the first mosaic (0..6); -1 as the settings say.
     int engine = -1;
+    // Moderation on, with a simulated operator deciding every
+    // `moderateDelaySeconds`: "all" approves every photo waiting, "alternate"
+    // approves every other one in order of arrival and declines the rest.
+    // Empty: the workspace's setting, and no one decides.
+    std::string moderate;
+    int moderateDelaySeconds = 30;
 };
 
 // What it found.
@@ -78,6 +84,12 @@ struct SimulationReport {
     int cinemaFrames = 0;
     double cinemaMedianMs = 0;
     double cinemaWorstMs = 0;
+    // The moderation, when it was on: photos approved, declined (moved to
+    // "Declined") and still waiting at the end.
+    bool moderated = false;
+    int approved = 0;
+    int declined = 0;
+    int waitingApproval = 0;
     std::string problem;  // why the show could not run at all
 };
 

@@ -15,6 +15,7 @@ constexpr const char* kUsage =
     "                         [--record FILE [--convert]]\n"
     "                         [--rejected-blocked] [--copy-in-booth] [--cinema N]\n"
     "                         [--engine N]\n"
+    "                         [--moderate all|alternate [--moderate-delay S]]\n"
     "\n"
     "Runs the whole show on a virtual clock, without a screen: initiates a mosaic\n"
     "from the workspace's settings, starts the dynamics, and drops every file of\n"
@@ -37,6 +38,10 @@ constexpr const char* kUsage =
     "an hour (0 switches it off); without it the workspace's settings decide.\n"
     "--engine N builds the first mosaic with colour engine N (6: Best fit) and\n"
     "reports how many distinct pictures it shows.\n"
+    "--moderate switches the moderation queue on, and every S seconds (30 unless\n"
+    "--moderate-delay says) a simulated operator approves every waiting photo\n"
+    "(all) or every other one, declining the rest (alternate); a line\n"
+    "\"moderation: approved A declined D waiting W\" follows the others.\n"
     "\n"
     "Exit status: 0 when no photo was lost, 1 when one was, 2 on bad arguments.\n";
 
@@ -78,6 +83,15 @@ int main(int argc, char** argv) {
                 return Refuse("--engine takes a colour engine from 0 to 6");
             }
             options.engine = static_cast<int>(engine);
+        } else if (option == "--moderate" && hasValue) {
+            options.moderate = argv[++i];
+            if (options.moderate != "all" && options.moderate != "alternate") {
+                return Refuse("--moderate takes all or alternate");
+        } else if (option == "--moderate-delay" && hasValue) {
+            const long seconds = std::strtol(argv[++i], &end, 10);
+            if (end == nullptr || *end != '\0' || seconds < 1 || seconds > 3600) {
+                return Refuse("--moderate-delay takes a number of seconds from 1 to 3600");
+            options.moderateDelaySeconds = static_cast<int>(seconds);
         } else if (option == "--rejected-blocked") {
             options.rejectedBlocked = true;
         } else if (option == "--copy-in-booth") {

@@ -47,18 +47,19 @@ TEST(Records, ImageListLinesEndWithTheSpareRowAndQuoteWhereNeeded) {
     grid.SetCell(1, 1, "booth, party.jpg");
     grid.SetCell(2, 1, "1");
     grid.SetCell(3, 1, "x");
+    grid.SetCell(4, 1, "C-12");
     grid.SetCell(0, 2, "1");
     grid.SetCell(1, 2, "say \"cheese\".jpg");
     grid.SetCell(2, 2, "0");
-    EXPECT_EQ(ImageListLines(grid), (std::vector<std::string>{"3,\"booth, party.jpg\",1,x",
-                                                               "1,\"say \"\"cheese\"\".jpg\",0,",
-                                                               ",,,"}));
+    EXPECT_EQ(ImageListLines(grid), (std::vector<std::string>{"3,\"booth, party.jpg\",1,x,C-12",
+                                                               "1,\"say \"\"cheese\"\".jpg\",0,,",
+                                                               ",,,,"}));
 }
 
 TEST(Records, HeadersAndWidthsFollowTextsAndScale) {
     StringGrid grid;
     SetStringGrids(grid, InterfaceTexts::BuiltInEnglish(), 1.25);
-    EXPECT_EQ(grid.GetRow(0), (StringGrid::Row{" No.", " Image", " Freq.", " Booth"}));
+    EXPECT_EQ(grid.GetRow(0), (StringGrid::Row{" No.", " Image", " Freq.", " Booth", " Tile"}));
     EXPECT_EQ(grid.ColumnWidth(0), 80);
     EXPECT_EQ(grid.ColumnWidth(1), 395);
 }

@@ -148,6 +148,27 @@ TEST_F(ShowSimulationTest, ABlockedRejectedFolderHoldsUpNoPhoto) {
     EXPECT_TRUE(fs::exists(options.workspace + "/Booth/waiting.jpg"));
 }
 
+// A simulated operator approves every other photo and declines the rest:
+// only approved photos are taken in, the declined ones are all in
+// "Declined", and none is lost.
+TEST_F(ShowSimulationTest, ModeratedShowTakesOnlyApprovedPhotosAndLosesNone) {
+    AHundredPhotos();
+    FastTimings();
+    options.moderate = "alternate";
+    const SimulationReport report = SimulateShow(options, {});
+    ASSERT_TRUE(report.problem.empty()) << report.problem;
+    EXPECT_EQ(report.dropped, 100);
+    EXPECT_EQ(report.approved + report.declined + report.waitingApproval, 100) << ReportLines(report);
+    EXPECT_LE(std::abs(report.approved - report.declined), 1);
+    EXPECT_EQ(report.taken, report.approved);
+    EXPECT_EQ(report.libraryGrowth, report.approved);
+    EXPECT_EQ(static_cast<int>(FilesOf(options.workspace + "/Declined").size()), report.declined);
+    EXPECT_EQ(report.lost, 0);
+    EXPECT_NE(ReportLines(report).find("moderation: approved " + std::to_string(report.approved) +
+                                       " declined " + std::to_string(report.declined)),
+              std::string::npos);
+}
+
 // The copy folder inside the booth folder: its copies are never taken in as
 // new photos, so the library grows by exactly the photos taken.
 TEST_F(ShowSimulationTest, ACopyFolderInsideTheBoothFolderAddsEachPhotoOnce) {

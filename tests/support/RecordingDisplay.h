@@ -27,6 +27,7 @@ public:
         ++layerUpdates;
     }
     cv::Mat Snapshot() const override { return shown.clone(); }
+    void SetHighlight(const cv::Rect& area) override { highlight = area; }
 
     cv::Mat shown;
     int shows = 0;
@@ -34,6 +35,7 @@ public:
     std::vector<cv::Rect> changes;
     std::uint32_t background = 0xFFFFFFFF;
     PhotoLayer layer;
+    cv::Rect highlight;  // the outlined area; empty: none
     int layerUpdates = 0;
     // This many photo-layer updates fail, as a lost display would.
     int failingLayerUpdates = 0;

@@ -17,6 +17,7 @@
 #include <QImage>
 #include <QLocale>
 #include <QGroupBox>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMessageBox>
 #include <QMouseEvent>
@@ -37,6 +38,7 @@
 #include "dynamics/console/Console.h"
 #include "dynamics/console/MosaicInitiator.h"
 #include "dynamics/live/DynamicsController.h"
+#include "dynamics/moderation/PhotoModeration.h"
 #include "media/transitions/Transition.h"
 #include "support/TaggedJpeg.h"
 #include "ui/console/ConsoleApplication.h"
@@ -266,6 +268,51 @@ bool LanguageTour(ConsoleApplication& program, TForm1& console, const QDir& fold
     return ok;
 }
 
+// The moderation tab with guests' photos waiting, and a search that
+// outlines a placed photo's cell on the mosaic.
+bool ModerationShots(ConsoleApplication& program, TForm1& console, const QDir& help) {
+    namespace fs = std::filesystem;
+    ControlValues& values = program.core().values();
+    console.findChild<QAbstractButton*>("InitBtn")->click();
+    Settle(2000);
+    values.SetFlag("SWModerate", true);
+    const std::string booth = values.Text("BoothFolder");
+    fs::create_directories(booth);
+    // Guests' photos: crops of the demo's source pictures.
+    int made = 0;
+    for (const auto& entry : fs::directory_iterator(values.Text("SourceFolder"))) {
+        const cv::Mat picture = cv::imread(entry.path().string());
+        if (picture.empty() || made == 5) {
+            continue;
+        }
+        const int side = std::min(picture.cols, picture.rows);
+        const cv::Mat square = picture(cv::Rect((picture.cols - side) / 2, 0, side, side));
+        cv::Mat small;
+        cv::resize(square, small, cv::Size(800, 800), 0, 0, cv::INTER_AREA);
+        cv::imwrite(booth + "/Guest_" + std::to_string(1001 + made) + ".jpg", small);
+        ++made;
+    }
+    console.findChild<QAbstractButton*>("StartBtn")->click();
+    ShowPage(console, "PageControl3", "TabModeration");
+    const bool queued = WaitFor(
+        [&] { return program.dynamics().moderation().queue().Waiting() >= made; }, 20'000);
+    Settle(2000);  // the thumbnails arrive from the workers
+    if (auto* search = console.findChild<QLineEdit*>("PhotoSearch")) {
+        search->setText(QStringLiteral("R-12"));
+        console.findChild<QAbstractButton*>("FindBtn")->click();
+    }
+    bool ok = queued && Grab(console, help, QStringLiteral("console-moderation"));
+    // The show stopped and at rest, so no photo covers the mosaic.
+    console.findChild<QAbstractButton*>("StartBtn")->click();
+    WaitFor([&] { return program.dynamics().CurrentPhase() == DynamicsController::Phase::Idle; },
+            30'000);
+    ShowPage(console, "PageControl3", "TabView");
+    program.dynamics().moderation().Find("R-12");
+    Settle(500);
+    ok = Save(program.mosaicView().grab().toImage(), help, QStringLiteral("mosaic-highlight")) && ok;
+    return ok;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -307,6 +354,9 @@ int main(int argc, char** argv) {
         console.findChild<QAbstractButton*>("InitBtn")->click();
         Settle(3000);
         return InterludeShot(program, console, help) ? 0 : 1;
+    }
+    if (qEnvironmentVariable("TESSELUX_SHOT") == QStringLiteral("moderation")) {
+        return ModerationShots(program, console, help) ? 0 : 1;
     }
     bool ok = Grab(console, help, QStringLiteral("console-start"));
     ShowPage(console, "PageControl3", "TabSource");

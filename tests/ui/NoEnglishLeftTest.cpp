@@ -103,7 +103,7 @@ const std::set<QString>& Names() {
 // says: one word each, spelled the same in that language.
 const std::set<QString>& SameInLanguage(const QString& language) {
     static const std::map<QString, std::set<QString>> same = {
-        {"German", {"admin", "animation", "pause", "original", "normal", "linear"}},
+        {"German", {"admin", "animation", "pause", "original", "normal", "linear", "moderation"}},
         {"French",
          {"admin", "date", "pause", "original", "source", "sources", "saturation", "image",
           "images", "animation", "portrait", "normal", "simple", "invisible", "vortex"}},

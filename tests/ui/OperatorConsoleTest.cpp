@@ -34,6 +34,8 @@
 #include "config/texts/DateFormat.h"
 #include "dynamics/console/Console.h"
 #include "dynamics/console/MosaicInitiator.h"
+#include "dynamics/live/DynamicsController.h"
+#include "dynamics/moderation/PhotoModeration.h"
 #include "ui/console/ConsoleApplication.h"
 #include "ui/console/StatusPanels.h"
 #include "ui/console/TForm1.h"
@@ -259,6 +261,36 @@ private slots:
         QVERIFY(program->floatingPanel().Window() != nullptr);
         QVERIFY(program->floatingPanel().Window()->isVisible());
         QCOMPARE(panel.parentWidget(), program->floatingPanel().Window());
+    }
+
+    // The moderation tab: the waiting photos with thumbnails; A approves
+    // the selected one, D declines it (moved into "Declined").
+    void moderationKeysApproveAndDecline() {
+        auto program = Start();
+        QVERIFY(program);
+        ControlValues& values = program->core().values();
+        values.SetFlag("SWModerate", true);
+        const QString booth = Path("ws/Booth");
+        QVERIFY(QDir().mkpath(booth));
+        values.SetText("BoothFolder", booth.toStdString());
+        ModerationQueue& queue = program->dynamics().moderation().queue();
+        for (const char* name : {"/a.jpg", "/b.jpg"}) {
+            QImage(64, 48, QImage::Format_RGB32).save(booth + name);
+            QVERIFY(!queue.MayTakeIn((booth + name).toStdString()));
+        }
+        auto& list = FindControl<QListWidget>(*program, "ModerationList");
+        QCOMPARE(list.count(), 2);
+        QVERIFY(FindControl<QAbstractButton>(*program, "ApproveAllBtn").isEnabled());
+        list.setCurrentRow(0);
+        QTest::keyClick(&list, Qt::Key_A);
+        QCOMPARE(queue.ApprovedCount(), 1);
+        QCOMPARE(list.count(), 1);
+        QTest::keyClick(&list, Qt::Key_D);
+        QVERIFY(QTest::qWaitFor([&queue] { return queue.DeclinedCount() == 1; }));
+        QVERIFY(QFile::exists(QString::fromStdString(queue.DeclinedFolder()) + "/b.jpg"));
+        QVERIFY(!QFile::exists(booth + "/b.jpg"));
+        QCOMPARE(list.count(), 0);
+        QVERIFY(!FindControl<QAbstractButton>(*program, "ApproveBtn").isEnabled());
     }
 
     // Help opens the page beside the program through the desktop; Online

@@ -49,8 +49,8 @@ std::string ImageListFileName(const std::string& documentsFolder, TimeStampMs no
 }
 
 void SetStringGrids(StringGrid& grid, const InterfaceTexts& texts, double scale) {
-    constexpr int kWidths[] = {64, 316, 64, 64};
-    constexpr int kHeaderKeys[] = {140, 124, 142, 143};
+    constexpr int kWidths[] = {64, 316, 64, 64, 64};
+    constexpr int kHeaderKeys[] = {140, 124, 142, 143, 501};
     for (int column = 0; column < StringGrid::ColumnCount; ++column) {
         grid.SetColumnWidth(column, Round(kWidths[column] * scale));
         grid.SetCell(column, 0, " " + texts.Text(kHeaderKeys[column]));

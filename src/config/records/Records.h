@@ -17,7 +17,7 @@ struct GridChange;
 // a line break, so a file name with a comma no longer splits its column.
 std::string CsvField(const std::string& text);
 
-// The lines "No.,Image,Freq.,Booth" of the photo list, rows 1 to the spare
+// The lines "No.,Image,Freq.,Booth,Tile" of the photo list, rows 1 to the spare
 // row; the header row is not written.
 std::vector<std::string> ImageListLines(const StringGrid& grid);
 

@@ -6,12 +6,12 @@
 
 namespace tesselux {
 
-// The four-column text grid behind the photo list ("List of placed images"):
+// The five-column text grid behind the photo list ("List of placed images"):
 // row 0 holds the headers, rows 1..n the entries, and one empty spare row
 // always follows the last entry.
 class StringGrid {
 public:
-    static constexpr int ColumnCount = 4;
+    static constexpr int ColumnCount = 5;
     using Row = std::array<std::string, ColumnCount>;
 
     StringGrid() : rows_(2) {}
@@ -35,7 +35,7 @@ public:
 
 private:
     std::vector<Row> rows_;
-    std::array<int, ColumnCount> widths_{64, 64, 64, 64};
+    std::array<int, ColumnCount> widths_{64, 64, 64, 64, 64};
 };
 
 // What one change of the grid touched, so that the table on screen follows

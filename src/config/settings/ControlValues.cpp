@@ -125,6 +125,8 @@ const std::vector<ControlDefinition>& ConsoleControlTable() {
         // Who to call about this installation, shown by Tools > "Contact
         // information"; empty until the operator enters it.
         {"ContactInfo", K::Text, 0, 0, 0},
+        // New booth and guest photos wait for the operator's approval.
+        {"SWModerate", K::Flag, 0, 1, 0},
     };
     return table;
 }

@@ -53,6 +53,7 @@ const std::vector<Entry>& ReadTable() {
         {"Settings", "Update address", "UpdateAddress", F::Text, F::Text},
         {"Settings", "Console scale", "ConsoleScale", F::Integer, F::Integer},
         {"Settings", "Contact", "ContactInfo", F::Text, F::Text},
+        {"Settings", "Moderation", "SWModerate", F::Flag, F::Flag},
         {"Colours", "Brightness", "BrightBar", F::Integer, F::Integer},
         {"Colours", "Contrast", "ContrastBar", F::Integer, F::Integer},
         {"Colours", "Saturation", "SaturationBar", F::Integer, F::Integer},
@@ -119,6 +120,7 @@ const std::vector<const char*>& WriteOrder() {
         "SWCopyBooth", "BoothFolder", "LibraryFolder", "VideoFolder", "SourceFolder", "CopyFolder",
         "RecordingFolder", "SWMute", "Language", "CodecBox", "RecordName", "RateBox", "Duration", "Skin",
         "Sourceview", "UpdateAddress", "ConsoleScale", "ContactInfo",
+        "SWModerate",
         // Colours, Transition as read.
         "BrightBar", "ContrastBar", "SaturationBar", "RedBar", "GreenBar", "BlueBar",
         "PictTransInBox", "PictTransOutBox", "VideoTransInBox", "VideoTransOutBox", "VidFadeIn",

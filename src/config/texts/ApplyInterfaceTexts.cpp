@@ -165,6 +165,13 @@ const std::vector<TextApplication>& InterfaceTextApplications() {
     {363, {"RBRecord"}},
     {364, {"ExplorerBtn"}},
     {382, {"ContactLbl"}},
+    {502, {"TabModeration", "ModerationGroup"}},
+    {506, {"ModerateLbl"}},
+    {507, {"ApproveBtn"}},
+    {508, {"DeclineBtn"}},
+    {509, {"ApproveAllBtn"}},
+    {513, {"FindBtn"}},
+    {516, {"WhereGroup"}},
     };
     return table;
 }

@@ -385,6 +385,22 @@ const std::vector<std::string>& InterfaceTexts::BuiltInEnglishLines() {
         "294=Tesselux Viewer",
         "295=Uncompressed",
         "297=The source picture (%1) is far too thin and tall for a mosaic.",
+        "501=Tile",
+        "502=Moderation",
+        "503=Declined",
+        "504=Approved",
+        "505=Could not be moved to the Declined folder",
+        "506=Hold new photos for approval",
+        "507=Approve (A)",
+        "508=Decline (D)",
+        "509=Approve all",
+        "510=Photo name or tile (C-12)",
+        "511=waiting for approval",
+        "512=No placed photo matches",
+        "513=Find",
+        "514=Moderation is off: new photos go straight to the show",
+        "515=Found",
+        "516=Where is my photo",
     };
     return lines;
 }

@@ -285,6 +285,10 @@ void FlyAnimation::Land() {
         PaintIntoMosaic(landingBlock_.clone(), true);
     } else {
         PaintIntoMosaic(photo_.CellPhoto.clone(), false);
+        const CellGrid& grid = mosaic_.Plan.Grid;
+        if (photoLanded && grid.CellWidth > 0 && grid.CellHeight > 0) {
+            photoLanded(photo_.Path, path_.TargetX / grid.CellWidth, path_.TargetY / grid.CellHeight);
+        }
     }
 }
 

@@ -115,6 +115,9 @@ public:
     // its library file name (empty: none). Only a photo with one has its
     // library file replaced by the reduced copy.
     std::function<std::string(const std::string& libraryName)> keptOriginal;
+    // A photo of the photo list landed in cell (column, row), both from 0,
+    // and is painted into the mosaic.
+    std::function<void(const std::string& photoPath, int column, int row)> photoLanded;
     const FlightPath& Path() const { return path_; }
     const PhotoLayer& Layer() const { return layer_; }
     const PhotoPrefetch& Prefetch() const { return prefetch_; }

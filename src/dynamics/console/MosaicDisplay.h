@@ -39,6 +39,9 @@ public:
     // 0x00BBGGRR.
     virtual void SetBackground(std::uint32_t colour) = 0;
     virtual void SetPhotoLayer(const PhotoLayer& layer) = 0;
+    // Outlines one area of the mosaic (mosaic pixels) over everything else,
+    // so an operator and a guest see where a photo is; empty: no outline.
+    virtual void SetHighlight(const cv::Rect& /*area*/) {}
     // What the view shows now, at the mosaic's own size, as a 24-bit bitmap.
     virtual cv::Mat Snapshot() const = 0;
 

@@ -13,6 +13,7 @@
 #include "dynamics/live/PhotoIntake.h"
 #include "dynamics/live/PhotoList.h"
 #include "dynamics/live/PhotoQueue.h"
+#include "dynamics/moderation/PhotoModeration.h"
 
 namespace tesselux {
 
@@ -36,7 +37,9 @@ DynamicsController::DynamicsController(Console& console, MosaicInitiator& initia
       photoList_(std::make_unique<PhotoList>(console.photoGrid())),
       intake_(std::make_unique<PhotoIntake>(console, *photoList_, work)),
       animation_(std::make_unique<FlyAnimation>(console, initiator.mosaic(), display, *photoList_,
-                                                work, ProgramRandom())) {
+                                                work, ProgramRandom())),
+      moderation_(std::make_unique<PhotoModeration>(console, *intake_, *animation_, *photoList_,
+                                                    initiator.mosaic(), display, work)) {
     // A failing job is told in the event log; the show goes on.
     work.SetFailureSink([&log = console.log()](const std::string& line) { log.LogEvent(line); });
     DefineTimers();

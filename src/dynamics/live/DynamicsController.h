@@ -14,6 +14,7 @@ class MosaicDisplay;
 class MosaicInitiator;
 class PhotoIntake;
 class PhotoList;
+class PhotoModeration;
 
 // The live presentation cycle: a state machine of named timers. Each phase
 // has its timer; a phase ends when the time since `PhaseStart` reaches its
@@ -71,6 +72,8 @@ public:
     PhotoList& photoList() { return *photoList_; }
     PhotoIntake& intake() { return *intake_; }
     FlyAnimation& animation() { return *animation_; }
+    // The moderation queue, the guests' photo whereabouts and the search.
+    PhotoModeration& moderation() { return *moderation_; }
 
     // Told when a phase ends: which, how long it was set to last, how long
     // it lasted, and the interval of its timer (for the simulation's
@@ -128,6 +131,7 @@ private:
     std::unique_ptr<PhotoList> photoList_;
     std::unique_ptr<PhotoIntake> intake_;
     std::unique_ptr<FlyAnimation> animation_;
+    std::unique_ptr<PhotoModeration> moderation_;
     Phase phase_ = Phase::Idle;
 };
 

@@ -100,7 +100,9 @@ PhotoIntake::PollChoice PhotoIntake::Choose(const std::vector<BoothFile>& found)
             sighting = {file.size, file.changed, sighting.firstSeen, now, poll_};
             continue;
         }
-        if (!sighting.undecodable && earlier(sighting, file.path, settled, choice.settled)) {
+        // Every settled file is put to the gate, so each is queued as it settles.
+        const bool mayGoIn = !sighting.undecodable && (!mayTakeIn || mayTakeIn(file.path));
+        if (mayGoIn && earlier(sighting, file.path, settled, choice.settled)) {
             choice.settled = file.path;
             settled = &sighting;
         }
@@ -202,12 +204,26 @@ std::vector<std::string> PhotoIntake::SkippedFolders() const {
     // The program's own folders placed inside the booth folder: their
     // pictures would come back as new photos, again and again.
     const ControlValues& values = console_.values();
-    return {values.Text("CopyFolder"), values.Text("LibraryFolder"), values.Text("RecordingFolder"),
-            RejectedFolder()};
+    std::vector<std::string> skipped{values.Text("CopyFolder"), values.Text("LibraryFolder"),
+                                     values.Text("RecordingFolder"), RejectedFolder()};
+    if (skippedFolders) {
+        for (std::string& folder : skippedFolders()) {
+            skipped.push_back(std::move(folder));
+        }
+    }
+    return skipped;
 }
 
 void PhotoIntake::Listed(const std::vector<BoothFile>& found) {
     ControlValues& values = console_.values();
+    if (boothListed) {
+        std::vector<std::string> paths;
+        paths.reserve(found.size());
+        for (const BoothFile& file : found) {
+            paths.push_back(file.path);
+        }
+        boothListed(paths);
+    }
     const PollChoice choice = Choose(found);
     ShowRefused();
     if (found.empty()) {
@@ -428,6 +444,9 @@ void PhotoIntake::TakenIn(const TakeInResult& taken) {
     detectedCopy_.clear();
     ++photosTakenIn_;
     const std::string libraryName = FileNameOf(result.finalPath);
+    if (boothPhotoTakenIn) {
+        boothPhotoTakenIn(newPhotoPath_, libraryName);
+    }
     if (libraryName != name) {
         c.log().LogEvent(texts.Text(kRenamedKey) + ": " + name + " -> " + libraryName);
     }

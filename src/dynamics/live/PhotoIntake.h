@@ -62,6 +62,18 @@ public:
     // or refused): the booth mode it announced is over.
     std::function<void()> takeInAbandoned;
 
+    // The moderation's hooks; unset, every settled photo may go in. Whether a
+    // settled booth file may be taken in now (a file passed over stays in
+    // the booth folder and is asked about again at the next poll).
+    std::function<bool(const std::string& path)> mayTakeIn;
+    // Every path of a walk of the booth folder.
+    std::function<void(const std::vector<std::string>& paths)> boothListed;
+    // A booth file went into the library under `libraryName`.
+    std::function<void(const std::string& boothPath, const std::string& libraryName)>
+        boothPhotoTakenIn;
+    // More folders the booth folder walk leaves out.
+    std::function<std::vector<std::string>()> skippedFolders;
+
     // Writes every copy; tests put a failing disk here.
     WriteFileFunction writeFile = WriteWholeFile;
 

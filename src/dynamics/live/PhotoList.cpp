@@ -154,6 +154,15 @@ void PhotoList::AddBoothPhoto(const std::string& fileName, TimeStampMs arrived) 
     EmptySpareRow();
 }
 
+void PhotoList::SetTileLabel(const std::string& fileName, const std::string& label) {
+    for (int row = 1; row <= Count(); ++row) {
+        if (grid_.Cell(kFile, row) == fileName && grid_.Cell(kTileColumn, row) != label) {
+            grid_.SetCell(kTileColumn, row, label);
+            Changed(GridChange::Row(row));
+        }
+    }
+}
+
 std::optional<int> PhotoList::ChooseRow(const std::string& libraryFolder, Need need) const {
     const auto exists = [&](int row) {
         const std::string& file = grid_.Cell(kFile, row);

@@ -75,6 +75,12 @@ public:
     // naming `fileName`; false when no row does. The list is not rotated.
     bool CountUse(const std::string& fileName);
 
+    // The column of each entry's tile label ("C-12"), written when the photo
+    // lands; a new mosaic's list starts without labels.
+    static constexpr int kTileColumn = 4;
+    // Writes `label` into the entries naming `fileName`.
+    void SetTileLabel(const std::string& fileName, const std::string& label);
+
     // File name of the last entry (the photo just taken); empty list: "".
     std::string LastFile() const;
 

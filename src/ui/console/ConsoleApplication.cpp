@@ -28,6 +28,7 @@
 #include "dynamics/console/ScaleSetting.h"
 #include "dynamics/console/ViewerWindow.h"
 #include "dynamics/live/DynamicsController.h"
+#include "dynamics/moderation/PhotoModeration.h"
 #include "engine/placement/GrayEngine.h"
 #include "media/BoothColours.h"
 #include "media/CinemaRecording.h"
@@ -36,6 +37,7 @@
 #include "ui/console/ColoursTab.h"
 #include "ui/console/QtConsoleView.h"
 #include "ui/console/TForm1.h"
+#include "ui/moderation/ModerationPage.h"
 #include "ui/platform/QtAppControl.h"
 #include "ui/platform/QtBackgroundWork.h"
 #include "ui/platform/QtDialogs.h"
@@ -117,6 +119,7 @@ ConsoleApplication::ConsoleApplication(KnownFolders known, std::unique_ptr<UrlOp
     controller_ = std::make_unique<DynamicsController>(*core_, *initiator_, *mosaicView_, *work_);
     buildWork_ = std::make_unique<QtBackgroundWork>(1);
     initiator_->SetBuildWork(buildWork_.get());
+    ConnectModeration();
     // The interlude view lies over the mosaic view and moves with it; it
     // takes the place of the window's stand-in of that name.
     delete mosaicView_->findChild<QLabel*>("ComViewer", Qt::FindDirectChildrenOnly);
@@ -281,6 +284,26 @@ ConsoleApplication::~ConsoleApplication() {
     preview_.reset();
     core_->log().SetListener(nullptr);
     delete webUpdateWindow_.data();  // it follows the check, which goes first
+}
+
+void ConsoleApplication::ConnectModeration() {
+    auto* page = console_->findChild<QWidget*>("TabModeration");
+    if (page == nullptr) {
+        return;
+    }
+    // Owned by its tab, which the console window owns.
+    QPointer<ModerationPage> moderation =
+        new ModerationPage(*page, controller_->moderation(), core_->texts());
+    controller_->moderation().queue().changed = [moderation] {
+        if (moderation) {
+            moderation->Refresh();
+        }
+    };
+    core_->values().AddListener([moderation](const std::string& name) {
+        if (name == "SWModerate" && moderation) {
+            moderation->Refresh();
+        }
+    });
 }
 
 void ConsoleApplication::ConnectActions() {

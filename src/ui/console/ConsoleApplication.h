@@ -70,6 +70,8 @@ public:
 
 private:
     void ConnectActions();
+    // The moderation tab and the queue it shows.
+    void ConnectModeration();
     void ConnectMosaicHandlers();
     void ConnectViewerWindow();
     // The previewer's clip player of the sources tab.

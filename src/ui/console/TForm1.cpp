@@ -24,6 +24,7 @@
 #include "ui/console/ConsolePages.h"
 #include "ui/console/ConsoleScale.h"
 #include "ui/console/StatusPanels.h"
+#include "ui/moderation/ModerationPage.h"
 #include "ui/widgets/ControlKit.h"
 #include "ui/widgets/FolderTree.h"
 #include "ui/widgets/TickListWidget.h"
@@ -201,6 +202,7 @@ QWidget* TForm1::BuildPages(QWidget& parent) {
     AddPage(*pages_, "TabXtra", "Scenarios", pages::BuildScenarios);
     AddPage(*pages_, "TabAdmin", "Admin", pages::BuildAdmin);
     AddPage(*pages_, "TabFrame", "Frames", pages::BuildFrames);
+    AddPage(*pages_, "TabModeration", "Moderation", &ModerationPage::Build);
     QWidget* invisible = AddPage(*pages_, "TabInvisible", "Invisible", pages::BuildInvisible);
     // The list view of the sources and the spare tab start hidden.
     pages_->setTabVisible(pages_->indexOf(findChild<QWidget*>("TabSource2")), false);

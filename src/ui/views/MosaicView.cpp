@@ -265,6 +265,32 @@ void MosaicView::paintEvent(QPaintEvent* event) {
             painter.drawImage(where, layerImage_, LayerSource());
         }
     }
+    if (!highlight_.empty() && scale_ > 0) {
+        // A dark ring under a bright one: the outline shows on any mosaic.
+        const QRectF cell = ToView(cv::Rect2d(highlight_));
+        painter.setOpacity(1.0);
+        painter.setBrush(Qt::NoBrush);
+        painter.setPen(QPen(QColor(0, 0, 0), kHighlightPen));
+        painter.drawRect(cell.adjusted(-kHighlightPen / 2.0, -kHighlightPen / 2.0,
+                                       kHighlightPen / 2.0, kHighlightPen / 2.0));
+        painter.setPen(QPen(QColor(255, 214, 0), kHighlightPen / 2.0));
+        painter.drawRect(cell.adjusted(-kHighlightPen / 2.0, -kHighlightPen / 2.0,
+                                       kHighlightPen / 2.0, kHighlightPen / 2.0));
+    }
+}
+
+void MosaicView::SetHighlight(const cv::Rect& area) {
+    const auto outline = [this](const cv::Rect& cell) {
+        return ToView(cv::Rect2d(cell)).toAlignedRect().adjusted(-kHighlightPen, -kHighlightPen,
+                                                                 kHighlightPen, kHighlightPen);
+    };
+    if (!highlight_.empty()) {
+        update(outline(highlight_));
+    }
+    highlight_ = area;
+    if (!highlight_.empty()) {
+        update(outline(highlight_));
+    }
 }
 
 cv::Mat MosaicView::Snapshot() const {

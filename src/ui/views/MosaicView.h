@@ -19,6 +19,8 @@ class MosaicView final : public QWidget, public MosaicDisplay {
 public:
     // The mosaic fills this share of the fitting size, leaving a thin margin.
     static constexpr double kFill = 0.98;
+    // The width of the outline around a highlighted cell, in view pixels.
+    static constexpr int kHighlightPen = 6;
 
     explicit MosaicView(QWidget* parent = nullptr);
 
@@ -26,6 +28,8 @@ public:
     void MosaicChanged(const cv::Rect& area) override;
     void SetBackground(std::uint32_t colour) override;
     void SetPhotoLayer(const PhotoLayer& layer) override;
+    void SetHighlight(const cv::Rect& area) override;
+    const cv::Rect& Highlight() const { return highlight_; }
     cv::Mat Snapshot() const override;
     // The mosaic at its own size and the photo layer over it, for a
     // recording to compose off the interface thread.
@@ -72,6 +76,7 @@ private:
     // per bitmap rather than on every frame of a flight.
     QImage layerImage_;
     QString hint_;
+    cv::Rect highlight_;  // the outlined cell (mosaic pixels); empty: none
 };
 
 // Where a mosaic of `mosaic` pixels lies in a widget of `widget` pixels:
