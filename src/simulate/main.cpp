@@ -87,10 +87,13 @@ int main(int argc, char** argv) {
             options.moderate = argv[++i];
             if (options.moderate != "all" && options.moderate != "alternate") {
                 return Refuse("--moderate takes all or alternate");
+            }
         } else if (option == "--moderate-delay" && hasValue) {
+            char* end = nullptr;
             const long seconds = std::strtol(argv[++i], &end, 10);
             if (end == nullptr || *end != '\0' || seconds < 1 || seconds > 3600) {
                 return Refuse("--moderate-delay takes a number of seconds from 1 to 3600");
+            }
             options.moderateDelaySeconds = static_cast<int>(seconds);
         } else if (option == "--rejected-blocked") {
             options.rejectedBlocked = true;
