@@ -10,6 +10,7 @@ namespace tesselux {
 class BackgroundWork;
 class Console;
 class FlyAnimation;
+class MosaicKeeper;
 class MosaicDisplay;
 class MosaicInitiator;
 class PhotoIntake;
@@ -71,6 +72,8 @@ public:
     PhotoList& photoList() { return *photoList_; }
     PhotoIntake& intake() { return *intake_; }
     FlyAnimation& animation() { return *animation_; }
+    // The workspace's description of the mosaic on show (for the exports).
+    MosaicKeeper& keeper() { return *keeper_; }
 
     // Told when a phase ends: which, how long it was set to last, how long
     // it lasted, and the interval of its timer (for the simulation's
@@ -122,12 +125,15 @@ private:
     void FlightsStopped();
     // The new-mosaic build is over, with a new mosaic or without one.
     void NewMosaicEnded(bool built);
+    // A new mosaic is on show: the keeper starts its description afresh.
+    void KeepNewMosaic();
 
     Console& console_;
     MosaicInitiator& initiator_;
     std::unique_ptr<PhotoList> photoList_;
     std::unique_ptr<PhotoIntake> intake_;
     std::unique_ptr<FlyAnimation> animation_;
+    std::unique_ptr<MosaicKeeper> keeper_;
     Phase phase_ = Phase::Idle;
 };
 
