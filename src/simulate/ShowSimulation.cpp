@@ -19,6 +19,7 @@
 #include "dynamics/console/Lifecycle.h"
 #include "dynamics/console/MosaicDisplay.h"
 #include "dynamics/console/MosaicInitiator.h"
+#include "dynamics/kept/MosaicKeeper.h"
 #include "dynamics/live/DynamicsController.h"
 #include "dynamics/live/PhotoIntake.h"
 #include "media/CinemaRecording.h"
@@ -114,11 +115,13 @@ constexpr std::int64_t kSampleMs = 60'000;
 
 // How many of the dropped files can still be found, by content, in the
 // given folders (subfolders included).
-int FindDropped(const std::vector<std::uint64_t>& dropped, const std::vector<std::string>& folders) {
+int FindDropped(const std::vector<std::uint64_t>& dropped,
+                const std::vector<std::string>& folders) {
     std::map<std::uint64_t, int> found;
     for (const std::string& folder : folders) {
         std::error_code error;
-        for (fs::recursive_directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
+        for (fs::recursive_directory_iterator it(folder, error), end; !error && it != end;
+             it.increment(error)) {
             std::error_code statError;
             if (it->is_regular_file(statError)) {
                 ++found[Fingerprint(ReadAll(it->path().string()))];
@@ -172,6 +175,9 @@ std::string ReportLines(const SimulationReport& r) {
                   r.startMegabytes, r.dropped, r.taken, r.placed, r.rejected, r.lost,
                   r.libraryGrowth);
     std::string lines = text;
+    std::snprintf(text, sizeof text, "kept mosaic: cells %d photos %d on disk: %s\n", r.keptCells,
+                  r.keptPhotos, r.keptOnDisk.c_str());
+    lines += text;
     if (r.clearMode) {
         std::snprintf(text, sizeof text,
                       "passes: %d snapshots: %d new mosaics: %d booth photos between blocks: %d\n",
@@ -303,7 +309,8 @@ SimulationReport SimulateShow(const SimulationOptions& options,
             }
             lastRound = round;
             if (timing.phase == Phase::Flight) {
-                const std::string name = fs::path(controller.animation().LastPhotoPath()).filename().string();
+                const std::string name =
+                    fs::path(controller.animation().LastPhotoPath()).filename().string();
                 if (takenIn.count(name) != 0) {
                     placedBooth.insert(name);
                 }
@@ -355,8 +362,8 @@ SimulationReport SimulateShow(const SimulationOptions& options,
             std::snprintf(line, sizeof line,
                           "hour %.0f of %.0f: %d placements, %d photos dropped, %d taken in, %d MB",
                           static_cast<double>(nextReport - kStart) / 3'600'000.0, options.hours,
-                          report.placements, booth.DroppedCount(), controller.intake().PhotosTakenIn(),
-                          WorkingSetMegabytes());
+                          report.placements, booth.DroppedCount(),
+                          controller.intake().PhotosTakenIn(), WorkingSetMegabytes());
             progress(line);
             nextReport += 3'600'000;
         }
@@ -403,6 +410,21 @@ SimulationReport SimulateShow(const SimulationOptions& options,
     report.snapshots = controller.animation().SnapshotsWritten();
     report.newMosaics = std::max(0, builds.builds - 1);
     report.boothBetweenBlocks = controller.animation().BoothPhotosBetweenBlocks();
+    const MosaicKeeper& keeper = controller.keeper();
+    controller.keeper().Flush();
+    report.keptCells = keeper.Current().Grid.CellCount();
+    report.keptPhotos = static_cast<int>(
+        std::count_if(keeper.Current().Cells.begin(), keeper.Current().Cells.end(),
+                      [](const KeptCell& cell) { return cell.Origin == CellOrigin::Photo; }));
+    KeptMosaic onDisk;
+    std::string keptProblem;
+    std::ifstream keptFile(KeptMosaicFilesIn(console.folders().WorkspaceFolder).Description,
+                           std::ios::binary);
+    const std::string keptText{std::istreambuf_iterator<char>(keptFile),
+                               std::istreambuf_iterator<char>()};
+    report.keptOnDisk = !ReadKeptMosaic(keptText, onDisk, keptProblem) ? "missing or damaged"
+                        : onDisk.Cells == keeper.Current().Cells       ? "current"
+                                                                       : "stale";
     report.prefetchHits = controller.animation().Prefetch().Hits();
     report.prefetchMisses = controller.animation().Prefetch().Misses();
     report.interludes = commercials.counts().interludes;
