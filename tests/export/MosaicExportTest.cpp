@@ -224,6 +224,21 @@ TEST(PrintExport, AMissingPictureIsDrawnFromTheScreenCopyWithAWarning) {
     EXPECT_LT(MeanDifference(cell, workspace.screen(cv::Rect(64, 24, 32, 24))), 6.0);
 }
 
+TEST(PrintExport, ACancelledExportLeavesNoFileAndKeepsAnEarlierOne) {
+    KeptWorkspace workspace;
+    const std::string output = workspace.folder / "poster.tif";
+    workspace.folder.Write("poster.tif", "an earlier poster");
+    ExportProgress progress;
+    int strips = 0;
+    progress.progress = [&](int done, int) { strips = done; };
+    progress.cancelled = [&] { return strips >= 2; };
+    EXPECT_EQ(RunExport(workspace.Request(64, output), progress).Problem, "cancelled");
+    EXPECT_EQ(ReadFile(output), "an earlier poster");
+    for (const auto& entry : fs::directory_iterator(workspace.folder.path())) {
+        EXPECT_FALSE(IsOwnTemporary(entry.path().filename().string())) << entry.path();
+    }
+}
+
 TEST(ExportCommandLine, BadArgumentsAreRefusedWithStatusTwoAndNothingIsOverwritten) {
     KeptWorkspace workspace;
     const std::string ws = workspace.folder.path();

@@ -165,6 +165,7 @@ const std::vector<TextApplication>& InterfaceTextApplications() {
     {363, {"RBRecord"}},
     {364, {"ExplorerBtn"}},
     {382, {"ContactLbl"}},
+    {526, {"ExportMosaic1"}},
     };
     return table;
 }

@@ -1,7 +1,7 @@
 #include "ui/console/ConsoleApplication.h"
 
-#include "media/cinema/CinemaShow.h"
 #include <filesystem>
+#include "media/cinema/CinemaShow.h"
 
 #include <QCheckBox>
 #include <QColor>
@@ -28,6 +28,7 @@
 #include "dynamics/console/ViewerWindow.h"
 #include "dynamics/live/DynamicsController.h"
 #include "engine/placement/GrayEngine.h"
+#include "export/ExportRunner.h"
 #include "media/BoothColours.h"
 #include "media/CinemaRecording.h"
 #include "media/commercials/Commercials.h"
@@ -44,6 +45,7 @@
 #include "ui/platform/QtViewerHost.h"
 #include "ui/views/AboutWindow.h"
 #include "ui/views/ComViewer.h"
+#include "ui/views/ExportWindow.h"
 #include "ui/views/MosaicView.h"
 #include "ui/views/TForm2.h"
 #include "ui/views/WebUpdateWindow.h"
@@ -128,6 +130,8 @@ ConsoleApplication::ConsoleApplication(KnownFolders known, std::unique_ptr<UrlOp
     floatingPanel_ =
         std::make_unique<FloatingPanel>(*console_, console_->MosaicSettings(), core_->lifecycle());
     webUpdate_ = std::make_unique<WebUpdate>(*dialogs_, *timers_, core_->texts());
+    exportWork_ = std::make_unique<QtBackgroundWork>(1);
+    exportRunner_ = std::make_unique<ExportRunner>(*exportWork_);
     colours_ = std::make_unique<ColoursTab>(*console_, *core_, *work_);
     scale_ = std::make_unique<ScaleSetting>(*core_);
     recording_ = std::make_unique<RecordingControl>(
@@ -225,9 +229,8 @@ void ConsoleApplication::ConnectMosaicHandlers() {
         SetStringGrids(core_->photoGrid(), core_->texts(), core_->scale());
         if (auto* table = console_->findChild<QTableWidget*>(QStringLiteral("StringGrid"))) {
             for (int column = 0; column < table->columnCount(); ++column) {
-                table->setHorizontalHeaderItem(
-                    column, new QTableWidgetItem(QString::fromStdString(
-                                core_->photoGrid().Cell(column, 0))));
+                table->setHorizontalHeaderItem(column, new QTableWidgetItem(QString::fromStdString(
+                                                           core_->photoGrid().Cell(column, 0))));
             }
         }
         if (QDialog* window = floatingPanel_->Window()) {
@@ -351,6 +354,17 @@ void ConsoleApplication::ConnectActions() {
         settings.settingsFile = core.folders().SettingsFile;
         webUpdateWindow_ = WebUpdateWindow::ShowWebUpdate(console_.get(), *webUpdate_, core.texts(),
                                                           core.scale(), std::move(settings));
+    };
+    actions.onExportMosaic = [this, &core] {
+        if (!exportWindow_) {
+            exportWindow_ = new ExportWindow(
+                console_.get(), *exportRunner_, core.texts(), core.folders().WorkspaceFolder,
+                core.folders().ProgramFolder, core.folders().PicturesFolder);
+            exportWindow_->setAttribute(Qt::WA_DeleteOnClose);
+        }
+        exportWindow_->show();
+        exportWindow_->raise();
+        exportWindow_->activateWindow();
     };
     actions.onOpenProject = [&core] { core.projects().OpenProject(); };
     CinemaShow& cinema = *cinema_;
