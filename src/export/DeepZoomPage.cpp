@@ -142,9 +142,12 @@ std::vector<FindableCell> FindableCells(const KeptMosaic& mosaic, int tileWidth,
 }
 
 std::string FindViewerFolder(const std::string& programFolder) {
-    // Installed beside the program; in the build tree beside the tools.
-    for (const fs::path& folder : {fs::path(programFolder) / "openseadragon",
-                                   fs::path(programFolder) / ".." / "tools" / "openseadragon"}) {
+    // Beside the program, installed with its data, or in the build tree
+    // beside the tools.
+    const fs::path program(programFolder);
+    for (const fs::path& folder :
+         {program / "openseadragon", program / ".." / "share" / "tesselux" / "openseadragon",
+          program / ".." / "tools" / "openseadragon"}) {
         std::error_code error;
         if (fs::is_regular_file(folder / "openseadragon.min.js", error)) {
             return folder.string();

@@ -31,8 +31,9 @@ std::string WriteDeepZoomPage(const std::string& outFolder, const std::string& n
                               const std::string& viewerFolder, const std::string& title);
 
 // Where the viewer script is installed: beside the program
-// (PROGRAM/openseadragon) or, in the build tree, beside the tools. Empty when
-// none is found.
+// (PROGRAM/openseadragon), with the installed data
+// (PROGRAM/../share/tesselux/openseadragon) or, in the build tree, beside
+// the tools. Empty when none is found.
 std::string FindViewerFolder(const std::string& programFolder);
 
 }  // namespace tesselux
