@@ -19,6 +19,7 @@
 #include "dynamics/console/Lifecycle.h"
 #include "dynamics/console/MosaicDisplay.h"
 #include "dynamics/console/MosaicInitiator.h"
+#include "dynamics/kept/MosaicKeeper.h"
 #include "dynamics/live/DynamicsController.h"
 #include "dynamics/live/PhotoIntake.h"
 #include "dynamics/moderation/PhotoModeration.h"
@@ -175,6 +176,9 @@ std::string ReportLines(const SimulationReport& r) {
                   r.startMegabytes, r.dropped, r.taken, r.placed, r.rejected, r.lost,
                   r.libraryGrowth);
     std::string lines = text;
+    std::snprintf(text, sizeof text, "kept mosaic: cells %d photos %d on disk: %s\n", r.keptCells,
+                  r.keptPhotos, r.keptOnDisk.c_str());
+    lines += text;
     if (r.clearMode) {
         std::snprintf(text, sizeof text,
                       "passes: %d snapshots: %d new mosaics: %d booth photos between blocks: %d\n",
@@ -459,6 +463,21 @@ SimulationReport SimulateShow(const SimulationOptions& options,
     report.snapshots = controller.animation().SnapshotsWritten();
     report.newMosaics = std::max(0, builds.builds - 1);
     report.boothBetweenBlocks = controller.animation().BoothPhotosBetweenBlocks();
+    const MosaicKeeper& keeper = controller.keeper();
+    controller.keeper().Flush();
+    report.keptCells = keeper.Current().Grid.CellCount();
+    report.keptPhotos = static_cast<int>(
+        std::count_if(keeper.Current().Cells.begin(), keeper.Current().Cells.end(),
+                      [](const KeptCell& cell) { return cell.Origin == CellOrigin::Photo; }));
+    KeptMosaic onDisk;
+    std::string keptProblem;
+    std::ifstream keptFile(KeptMosaicFilesIn(console.folders().WorkspaceFolder).Description,
+                           std::ios::binary);
+    const std::string keptText{std::istreambuf_iterator<char>(keptFile),
+                               std::istreambuf_iterator<char>()};
+    report.keptOnDisk = !ReadKeptMosaic(keptText, onDisk, keptProblem) ? "missing or damaged"
+                        : onDisk.Cells == keeper.Current().Cells       ? "current"
+                                                                       : "stale";
     report.prefetchHits = controller.animation().Prefetch().Hits();
     report.prefetchMisses = controller.animation().Prefetch().Misses();
     report.interludes = commercials.counts().interludes;

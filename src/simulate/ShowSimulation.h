@@ -56,6 +56,11 @@ struct SimulationReport {
     int libraryGrowth = 0;  // pictures in the library folder at the end, less at the start
     int prefetchHits = 0;
     int prefetchMisses = 0;
+    // The kept mosaic at the end: its cells, those holding a landed photo,
+    // and whether the workspace's description says the same ("current").
+    int keptCells = 0;
+    int keptPhotos = 0;
+    std::string keptOnDisk;
     // Clear mode: rebuild passes completed, pass snapshots written, new
     // mosaics built by the cycle itself after the first, and booth photos
     // shown between blocks.

@@ -172,6 +172,7 @@ const std::vector<TextApplication>& InterfaceTextApplications() {
     {509, {"ApproveAllBtn"}},
     {513, {"FindBtn"}},
     {516, {"WhereGroup"}},
+    {526, {"ExportMosaic1"}},
     };
     return table;
 }

@@ -401,6 +401,21 @@ const std::vector<std::string>& InterfaceTexts::BuiltInEnglishLines() {
         "514=Moderation is off: new photos go straight to the show",
         "515=Found",
         "516=Where is my photo",
+        "526=Export for print / deep zoom",
+        "527=Poster (tiled TIFF)",
+        "528=Poster (JPEG)",
+        "529=Zoom page (folder)",
+        "530=Pixels per cell",
+        "531=Resolution (dpi)",
+        "532=Output",
+        "533=Browse...",
+        "534=Export",
+        "535=Cancel",
+        "536=Close",
+        "537=Drawing the mosaic from the original pictures...",
+        "538=Written:",
+        "539=The export failed:",
+        "540=Warnings:",
     };
     return lines;
 }

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <condition_variable>
 #include <filesystem>
-#include <mutex>
 #include <memory>
+#include <mutex>
 #include <vector>
 
 #include <opencv2/imgcodecs.hpp>
@@ -86,9 +86,9 @@ PhotoSettings FlyAnimation::CurrentPhotoSettings(bool boothPhoto) const {
     settings.FrameBorder = mosaic_.FrameBorder;
     settings.FramedPhoto = console_.bitmaps().FramedPhoto;
     settings.Correct = (values.Flag("CorrectBox") && boothPhoto) || values.Flag("CorrectBox2");
-    settings.Corrections = BoothCorrections{values.Integer("BrightBar"), values.Integer("ContrastBar"),
-                                            values.Integer("SaturationBar"), values.Integer("RedBar"),
-                                            values.Integer("GreenBar"), values.Integer("BlueBar")};
+    settings.Corrections = BoothCorrections{
+        values.Integer("BrightBar"), values.Integer("ContrastBar"), values.Integer("SaturationBar"),
+        values.Integer("RedBar"),    values.Integer("GreenBar"),    values.Integer("BlueBar")};
     settings.ForceGray = values.Flag("CBForceGray");
     settings.WholePhoto = values.Flag("CBWholePhoto");
     settings.BackColour = values.Colour("BackCol") & 0xFFFFFF;
@@ -104,8 +104,7 @@ void FlyAnimation::PrepareNextPhoto(std::function<void()> ready) {
     // Blocks show library tiles: only a booth photo shown between them
     // needs preparing.
     const bool blocks = ClearModeRuns() && !cellFill;
-    const auto next =
-        blocks && !BoothPhotoWaits() ? std::nullopt : photos_.PeekNext(folder, need);
+    const auto next = blocks && !BoothPhotoWaits() ? std::nullopt : photos_.PeekNext(folder, need);
     if (!next || mosaic_.Start.Width <= 0) {
         if (ready) {
             ready();
@@ -129,8 +128,8 @@ void FlyAnimation::ShowLayer() { display_.SetPhotoLayer(layer_); }
 
 void FlyAnimation::ClearLayer() {
     SetAlpha(0);
-    layer_.bitmap = cv::Mat(std::max(1, layer_.bitmap.rows), std::max(1, layer_.bitmap.cols), CV_8UC4,
-                            cv::Scalar(0, 0, 0, 255));
+    layer_.bitmap = cv::Mat(std::max(1, layer_.bitmap.rows), std::max(1, layer_.bitmap.cols),
+                            CV_8UC4, cv::Scalar(0, 0, 0, 255));
     layer_.source = cv::Rect2d();
     layer_.opaque = true;
     ShowLayer();
@@ -178,6 +177,9 @@ bool FlyAnimation::PhotoFlyIn() {
     if (!prepared.Problem.empty()) {
         c.log().LogEvent("Warning: " + prepared.Problem);
     }
+    // An export draws the photo from its full-size original when one is kept.
+    std::string keptFile;
+    const PhotoSettings landingSettings = CurrentPhotoSettings(taken->booth);
     if (prepared.Layer.empty()) {
         // The reader still holds the last photo it read: that one flies again.
         if (photo_.Layer.empty()) {
@@ -188,6 +190,7 @@ bool FlyAnimation::PhotoFlyIn() {
         const std::string original = photo_.WasReduced && values.Flag("SWCopyBooth") && keptOriginal
                                          ? keptOriginal(taken->photoFile)
                                          : std::string();
+        keptFile = original;
         if (!original.empty()) {
             // The reduced copy replaces the photo in the library only while
             // this photo's own full-size original stands in the copy folder;
@@ -206,6 +209,10 @@ bool FlyAnimation::PhotoFlyIn() {
                 });
         }
     }
+    landing_ = LandedPlacement{};
+    landing_.Files = {keptFile.empty() ? photo_.Path : keptFile};
+    landing_.Corrected = landingSettings.Correct;
+    landing_.Gray = landingSettings.ForceGray;
     c.ports().view.SetStatusText(
         1, " " + std::to_string(c.dynamics().PlacementCounter) + ". " + taken->photoFile);
 
@@ -215,8 +222,8 @@ bool FlyAnimation::PhotoFlyIn() {
     layer_.source = cv::Rect2d();
     layer_.opaque = true;
     ++layer_.revision;
-    layer_.rect = cv::Rect2d((grid.MosaicWidth - start.Width) / 2.0, (grid.MosaicHeight - start.Height) / 2.0,
-                             start.Width, start.Height);
+    layer_.rect = cv::Rect2d((grid.MosaicWidth - start.Width) / 2.0,
+                             (grid.MosaicHeight - start.Height) / 2.0, start.Width, start.Height);
     layer_.visible = true;
     path_.StartX = Round(layer_.rect.x);
     path_.StartY = Round(layer_.rect.y);
@@ -243,9 +250,7 @@ bool FlyAnimation::PhotoFlyIn() {
     return true;
 }
 
-bool FlyAnimation::FadeInFrame(std::int64_t elapsedMs) {
-    return BlendFrame(elapsedMs, false);
-}
+bool FlyAnimation::FadeInFrame(std::int64_t elapsedMs) { return BlendFrame(elapsedMs, false); }
 
 bool FlyAnimation::FlightFrame(std::int64_t elapsedMs) {
     const CellGrid& grid = mosaic_.Plan.Grid;
@@ -297,8 +302,9 @@ void FlyAnimation::PaintIntoMosaic(cv::Mat picture, bool alwaysTint) {
     if (picture.empty() || mosaic_.Mosaic.empty()) {
         return;
     }
+    TintSettings tint;
+    bool tinted = false;
     if (alwaysTint || values.Integer("BlendBar2") > 0 || values.Integer("ColBar2") > 0) {
-        TintSettings tint;
         tint.Colorize = values.Integer("ColBar2");
         tint.Original = values.Integer("BlendBar2");
         tint.Transparency = std::max(0, values.Integer("TransparentBox"));
@@ -307,6 +313,7 @@ void FlyAnimation::PaintIntoMosaic(cv::Mat picture, bool alwaysTint) {
         if (!bitmaps.SourceMask.empty() && !bitmaps.BlurredSource.empty()) {
             TintTile(picture, path_.TargetX, path_.TargetY, bitmaps.SourceMask,
                      bitmaps.BlurredSource, tint);
+            tinted = true;
         }
     }
     const cv::Rect wanted(path_.TargetX, path_.TargetY, picture.cols, picture.rows);
@@ -316,6 +323,17 @@ void FlyAnimation::PaintIntoMosaic(cv::Mat picture, bool alwaysTint) {
     }
     picture(target - wanted.tl()).copyTo(mosaic_.Mosaic(target));
     display_.MosaicChanged(target);
+    if (observer_ && !landing_.Files.empty()) {
+        const CellGrid& grid = mosaic_.Plan.Grid;
+        landing_.Column = path_.TargetX / std::max(1, grid.CellWidth);
+        landing_.Row = path_.TargetY / std::max(1, grid.CellHeight);
+        landing_.Side = rebuilding_ ? landingSide_ : 1;
+        landing_.Tinted = tinted;
+        landing_.Tint = tint;
+        landing_.Mosaic = mosaic_.Mosaic;
+        observer_->Landed(landing_);
+        landing_.Mosaic.release();
+    }
 }
 
 FlyOutPixels PrepareFlyOutTile(const std::string& tile, const PhotoSettings& settings) {
@@ -354,10 +372,11 @@ FlyOutPixels PrepareFlyOutTile(const std::string& tile, const PhotoSettings& set
         }
     }
     const auto forLayer = [](cv::Mat bitmap) {
-        const double fit = static_cast<double>(kLargestLayerSide) / std::max(bitmap.cols, bitmap.rows);
+        const double fit =
+            static_cast<double>(kLargestLayerSide) / std::max(bitmap.cols, bitmap.rows);
         if (fit < 1.0) {
-            Resample(bitmap, std::max(1, Round(bitmap.cols * fit)), std::max(1, Round(bitmap.rows * fit)),
-                     ResampleKind::Linear);
+            Resample(bitmap, std::max(1, Round(bitmap.cols * fit)),
+                     std::max(1, Round(bitmap.rows * fit)), ResampleKind::Linear);
         }
         return To32Bit(bitmap);
     };
@@ -454,8 +473,9 @@ bool FlyAnimation::PhotoFlyOut() {
 
     const CellGrid& grid = mosaic_.Plan.Grid;
     std::shared_ptr<FlyOutAhead> ahead = std::exchange(flyOutAhead_, nullptr);
-    const bool drawnAhead = ahead && ahead->mosaic == mosaic_.Mosaic.data && CanFlyOut(ahead->entry) &&
-                            mosaic_.PlacedTiles[static_cast<size_t>(ahead->entry)].Tile == ahead->tile;
+    const bool drawnAhead =
+        ahead && ahead->mosaic == mosaic_.Mosaic.data && CanFlyOut(ahead->entry) &&
+        mosaic_.PlacedTiles[static_cast<size_t>(ahead->entry)].Tile == ahead->tile;
     const int chosen = drawnAhead ? ahead->entry : DrawFlyOutEntry();
     if (chosen == 0) {
         return false;
@@ -482,7 +502,8 @@ bool FlyAnimation::PhotoFlyOut() {
     if (pixels.Layer.empty()) {
         return false;
     }
-    c.ports().view.SetStatusText(1, " " + std::to_string(c.dynamics().PlacementCounter) + ". " + name);
+    c.ports().view.SetStatusText(1,
+                                 " " + std::to_string(c.dynamics().PlacementCounter) + ". " + name);
     path_.TargetX = grid.ColumnOf(entry.Index) * grid.CellWidth;
     path_.TargetY = grid.RowOf(entry.Index) * grid.CellHeight;
     const StartTile start = mosaic_.Start;
@@ -530,9 +551,7 @@ bool FlyAnimation::FlightOutFrame(std::int64_t elapsedMs) {
     return true;
 }
 
-bool FlyAnimation::FadeOutFrame(std::int64_t elapsedMs) {
-    return BlendFrame(elapsedMs, true);
-}
+bool FlyAnimation::FadeOutFrame(std::int64_t elapsedMs) { return BlendFrame(elapsedMs, true); }
 
 bool FlyAnimation::BlendFrame(std::int64_t elapsedMs, bool fadingOut) {
     const int blend = console_.values().Integer("BlendBar");

@@ -11,6 +11,7 @@
 #include "dynamics/animation/FlightCurves.h"
 #include "dynamics/animation/RebuildPlacement.h"
 #include "dynamics/console/MosaicDisplay.h"
+#include "dynamics/kept/PlacementObserver.h"
 #include "dynamics/live/PhotoPreparation.h"
 
 namespace tesselux {
@@ -94,6 +95,12 @@ public:
     // One frame of the fade-out; true when it is over.
     bool FadeOutFrame(std::int64_t elapsedMs);
 
+    // Told of every picture painted into the mosaic and of the canvas
+    // cleared in clear mode (the kept mosaic); none: nobody listens.
+    void SetPlacementObserver(PlacementObserver* observer) { observer_ = observer; }
+    // Clear mode: the audience sees the canvas, not the rendered mosaic.
+    bool ShowsCanvas() const;
+
     // Hides the photo layer at full transparency with an opaque black
     // bitmap ("Reset dynamic mode").
     void ClearLayer();
@@ -173,6 +180,10 @@ private:
     bool BlendFrame(std::int64_t elapsedMs, bool fadingOut);
 
     Console& console_;
+    PlacementObserver* observer_ = nullptr;
+    // What the placement under way paints when it lands: its files and how
+    // they were prepared (the target and colour pass are added on landing).
+    LandedPlacement landing_;
     MosaicState& mosaic_;
     MosaicDisplay& display_;
     PhotoList& photos_;
@@ -181,9 +192,9 @@ private:
     PhotoPrefetch prefetch_;
     PhotoLayer layer_;
     FlightPath path_;
-    PreparedPhoto photo_;        // the photo of the current (or last) fly-in
-    cv::Mat flyOutFramed_;       // a fly-out tile as shown after its flight
-    cv::Rect2d flyOutCrop_;      // its crop in the layer, when it is shown whole
+    PreparedPhoto photo_;    // the photo of the current (or last) fly-in
+    cv::Mat flyOutFramed_;   // a fly-out tile as shown after its flight
+    cv::Rect2d flyOutCrop_;  // its crop in the layer, when it is shown whole
     std::shared_ptr<FlyOutAhead> flyOutAhead_;
     int flyOutsPreparedAhead_ = 0;
     bool preparingPhoto_ = false;

@@ -105,6 +105,10 @@ bool FlyAnimation::CellFillMode() const {
            values.Integer("EngineBox") == static_cast<int>(ColourEngine::FullyRandomized);
 }
 
+bool FlyAnimation::ShowsCanvas() const {
+    return !canvas_.empty() && mosaic_.Mosaic.data == canvas_.data;
+}
+
 void FlyAnimation::EnsureCanvas() {
     if (!ClearModeBuilt()) {
         canvas_.release();
@@ -119,6 +123,9 @@ void FlyAnimation::EnsureCanvas() {
     canvas_ = cv::Mat(mosaic_.Mosaic.size(), CV_8UC3, cv::Scalar(back[0], back[1], back[2]));
     mosaic_.Mosaic = canvas_;
     display_.ShowMosaic(canvas_);
+    if (observer_) {
+        observer_->Cleared();
+    }
     // A new fill order begins at its first position, so a pass fills every
     // cell before its snapshot.
     console_.dynamics().RandomFillPosition = 0;
@@ -200,13 +207,16 @@ std::optional<FlyAnimation::RebuildShot> FlyAnimation::FillNextCell() {
     }
     state.BoothPhotoShown = taken->booth;
     const int side = BlockSide(values.Integer("RebuildBox"));
-    PreparedPhoto prepared =
-        prefetch_.Take(folder + "/" + taken->photoFile, RebuildPhotoSettings(taken->booth, side));
+    const PhotoSettings settings = RebuildPhotoSettings(taken->booth, side);
+    PreparedPhoto prepared = prefetch_.Take(folder + "/" + taken->photoFile, settings);
     if (prepared.Layer.empty()) {
         c.log().LogEvent("Warning: " + prepared.Problem + "; placement skipped");
         return std::nullopt;
     }
     photo_ = std::move(prepared);
+    landing_ = LandedPlacement{};
+    landing_.Files = {photo_.Path};
+    landing_.Corrected = settings.Correct;
 
     const CellGrid& grid = mosaic_.Plan.Grid;
     RebuildShot shot;
@@ -318,7 +328,10 @@ std::optional<FlyAnimation::RebuildShot> FlyAnimation::RebuildNextBlock() {
     landingCount_ = PassProgress(choice.entry + 1);
     const std::vector<int> entries = EntriesByCell(mosaic_.PlacedTiles, grid.CellCount());
     const BlockPosition block = orders.RebuildOrder[static_cast<size_t>(choice.entry)];
-    RebuildPixels pixels = rebuildAhead_.Take(BlockJob(block, side, entries));
+    RebuildBlockJob job = BlockJob(block, side, entries);
+    landing_ = LandedPlacement{};
+    landing_.Files = job.Tiles;
+    RebuildPixels pixels = rebuildAhead_.Take(std::move(job));
     if (!pixels.TileSizes.empty()) {
         c.log().LogEvent("Original size 3: " + TileSizesText(pixels.TileSizes));
     }

@@ -10,6 +10,7 @@
 #include "dynamics/animation/FlyAnimation.h"
 #include "dynamics/console/Console.h"
 #include "dynamics/console/MosaicInitiator.h"
+#include "dynamics/kept/MosaicKeeper.h"
 #include "dynamics/live/PhotoIntake.h"
 #include "dynamics/live/PhotoList.h"
 #include "dynamics/live/PhotoQueue.h"
@@ -39,7 +40,10 @@ DynamicsController::DynamicsController(Console& console, MosaicInitiator& initia
       animation_(std::make_unique<FlyAnimation>(console, initiator.mosaic(), display, *photoList_,
                                                 work, ProgramRandom())),
       moderation_(std::make_unique<PhotoModeration>(console, *intake_, *animation_, *photoList_,
-                                                    initiator.mosaic(), display, work)) {
+                                                    initiator.mosaic(), display, work)),
+      keeper_(std::make_unique<MosaicKeeper>(
+          [&console] { return console.folders().WorkspaceFolder; }, work)) {
+    animation_->SetPlacementObserver(keeper_.get());
     // A failing job is told in the event log; the show goes on.
     work.SetFailureSink([&log = console.log()](const std::string& line) { log.LogEvent(line); });
     DefineTimers();
@@ -47,6 +51,26 @@ DynamicsController::DynamicsController(Console& console, MosaicInitiator& initia
 }
 
 DynamicsController::~DynamicsController() = default;
+
+void DynamicsController::KeepNewMosaic() {
+    Console& c = console_;
+    const ControlValues& values = c.values();
+    KeptSettings settings;
+    settings.BackColour = values.Colour("BackCol") & 0xFFFFFF;
+    settings.AutoCorrect = values.Flag("CorrectBox2");
+    settings.ForceGray = values.Flag("CBForceGray");
+    settings.FrameIndex = std::max(0, values.Integer("MaskBox"));
+    settings.Corrections = BoothCorrections{
+        values.Integer("BrightBar"), values.Integer("ContrastBar"), values.Integer("SaturationBar"),
+        values.Integer("RedBar"),    values.Integer("GreenBar"),    values.Integer("BlueBar")};
+    settings.Tint.Colorize = values.Integer("ColBar2");
+    settings.Tint.Original = values.Integer("BlendBar2");
+    settings.Tint.Transparency = std::max(0, values.Integer("TransparentBox"));
+    settings.Tint.BackColour = settings.BackColour;
+    settings.SourcePicture = c.sourcePicturePath();
+    keeper_->MosaicBuilt(initiator_.mosaic(), c.bitmaps().SourceMask, c.bitmaps().BlurredSource,
+                         settings, animation_->ShowsCanvas());
+}
 
 void DynamicsController::DefineTimers() {
     Timers& timers = console_.ports().timers;
@@ -138,7 +162,8 @@ void DynamicsController::WireControls() {
         ShowQueue();
     };
     initiator_.fillPhotoList = [this] {
-        photoList_->Fill(initiator_.library().LibraryFiles, ProgramRandom(), console_.ports().clock);
+        photoList_->Fill(initiator_.library().LibraryFiles, ProgramRandom(),
+                         console_.ports().clock);
         // In clear mode the empty picture is put in place and the first block
         // drawn while the operator gets ready.
         animation_->EnsureCanvas();
@@ -151,14 +176,19 @@ void DynamicsController::WireControls() {
         animation_->PrepareNextPhoto();
     };
     intake_->takeInAbandoned = [this] { ShowCycleMode(); };
-    initiator_.mosaicShown = [this] { animation_->ShowNewMosaicCount(); };
+    initiator_.mosaicShown = [this] {
+        animation_->ShowNewMosaicCount();
+        KeepNewMosaic();
+    };
     intake_->noticeChanged = [this] { ShowQueue(); };
     c.pictureLoader().flightsStopped = [this] { FlightsStopped(); };
     animation_->keptOriginal = [this](const std::string& name) {
         return intake_->TakeKeptOriginal(name);
     };
     // Writing the settings puts the flight direction back to the check box's.
-    c.settings().written = [this] { console_.dynamics().ReverseFlight = console_.values().Flag("CBInvert"); };
+    c.settings().written = [this] {
+        console_.dynamics().ReverseFlight = console_.values().Flag("CBInvert");
+    };
 }
 
 std::int64_t DynamicsController::Elapsed() const {
@@ -190,7 +220,8 @@ void DynamicsController::ReportPhase(const char* timer, std::int64_t plannedMs) 
 
 void DynamicsController::SetFrameRate() {
     try {
-        const AnimationIntervals intervals = IntervalsForRate(console_.values().Integer("FrameBox"));
+        const AnimationIntervals intervals =
+            IntervalsForRate(console_.values().Integer("FrameBox"));
         Timers& timers = console_.ports().timers;
         timers.SetInterval("BlendTimer", intervals.fadeMs);
         timers.SetInterval("BlendTimerOut", intervals.fadeMs);
@@ -219,6 +250,8 @@ void DynamicsController::StartPlacements(bool fromStartBtn) {
             }
             if (running) {
                 PhotoTrigger();
+            } else {
+                keeper_->Flush();
             }
             view.SetText("StartBtn", c.texts().Text(running ? 132 : 89));
             if (!c.values().Flag("CBClear")) {
@@ -470,13 +503,13 @@ void DynamicsController::ResetViewer() {
     Console& c = console_;
     try {
         Timers& timers = c.ports().timers;
-        for (const char* timer : {"BlendTimer", "BlendTimerOut", "ShowTimer", "ShowTimerOut", "FlyTimer",
-                                  "FlyTimerOut", "SleepTimer", "PictTimer", "WaitTimer", "NewTimer",
-                                  "ComTimer", "fpsTimer"}) {
+        for (const char* timer :
+             {"BlendTimer", "BlendTimerOut", "ShowTimer", "ShowTimerOut", "FlyTimer", "FlyTimerOut",
+              "SleepTimer", "PictTimer", "WaitTimer", "NewTimer", "ComTimer", "fpsTimer"}) {
             timers.Stop(timer);
         }
-        ResetGauges({"BlendProg", "ShowProg", "FlyProg", "SleepProg", "WaitProg", "BoothProg", "PictProg",
-                     "ComProg"});
+        ResetGauges({"BlendProg", "ShowProg", "FlyProg", "SleepProg", "WaitProg", "BoothProg",
+                     "PictProg", "ComProg"});
         ConsoleView& view = c.ports().view;
         view.SetEnabled("StartBtn", false);
         c.dynamics().DynamicsRunning = false;

@@ -10,6 +10,7 @@ namespace tesselux {
 class BackgroundWork;
 class Console;
 class FlyAnimation;
+class MosaicKeeper;
 class MosaicDisplay;
 class MosaicInitiator;
 class PhotoIntake;
@@ -74,6 +75,8 @@ public:
     FlyAnimation& animation() { return *animation_; }
     // The moderation queue, the guests' photo whereabouts and the search.
     PhotoModeration& moderation() { return *moderation_; }
+    // The workspace's description of the mosaic on show (for the exports).
+    MosaicKeeper& keeper() { return *keeper_; }
 
     // Told when a phase ends: which, how long it was set to last, how long
     // it lasted, and the interval of its timer (for the simulation's
@@ -125,6 +128,8 @@ private:
     void FlightsStopped();
     // The new-mosaic build is over, with a new mosaic or without one.
     void NewMosaicEnded(bool built);
+    // A new mosaic is on show: the keeper starts its description afresh.
+    void KeepNewMosaic();
 
     Console& console_;
     MosaicInitiator& initiator_;
@@ -132,6 +137,7 @@ private:
     std::unique_ptr<PhotoIntake> intake_;
     std::unique_ptr<FlyAnimation> animation_;
     std::unique_ptr<PhotoModeration> moderation_;
+    std::unique_ptr<MosaicKeeper> keeper_;
     Phase phase_ = Phase::Idle;
 };
 

@@ -14,6 +14,7 @@ struct ConsoleActions {
     Action onSaveMosaic;
     Action onSaveLog;
     Action onExportImageList;
+    Action onExportMosaic;
     Action onExit;
     // Projects menu.
     Action onSaveProject;

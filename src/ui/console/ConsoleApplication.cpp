@@ -30,6 +30,7 @@
 #include "dynamics/live/DynamicsController.h"
 #include "dynamics/moderation/PhotoModeration.h"
 #include "engine/placement/GrayEngine.h"
+#include "export/ExportRunner.h"
 #include "media/BoothColours.h"
 #include "media/CinemaRecording.h"
 #include "media/commercials/Commercials.h"
@@ -47,6 +48,7 @@
 #include "ui/platform/QtViewerHost.h"
 #include "ui/views/AboutWindow.h"
 #include "ui/views/ComViewer.h"
+#include "ui/views/ExportWindow.h"
 #include "ui/views/MosaicView.h"
 #include "ui/views/TForm2.h"
 #include "ui/views/WebUpdateWindow.h"
@@ -134,6 +136,8 @@ ConsoleApplication::ConsoleApplication(KnownFolders known, std::unique_ptr<UrlOp
     floatingPanel_ =
         std::make_unique<FloatingPanel>(*console_, console_->MosaicSettings(), core_->lifecycle());
     webUpdate_ = std::make_unique<WebUpdate>(*dialogs_, *timers_, core_->texts());
+    exportWork_ = std::make_unique<QtBackgroundWork>(1);
+    exportRunner_ = std::make_unique<ExportRunner>(*exportWork_);
     colours_ = std::make_unique<ColoursTab>(*console_, *core_, *work_);
     scale_ = std::make_unique<ScaleSetting>(*core_);
     recording_ = std::make_unique<RecordingControl>(
@@ -382,6 +386,17 @@ void ConsoleApplication::ConnectActions() {
         settings.settingsFile = core.folders().SettingsFile;
         webUpdateWindow_ = WebUpdateWindow::ShowWebUpdate(console_.get(), *webUpdate_, core.texts(),
                                                           core.scale(), std::move(settings));
+    };
+    actions.onExportMosaic = [this, &core] {
+        if (!exportWindow_) {
+            exportWindow_ = new ExportWindow(
+                console_.get(), *exportRunner_, core.texts(), core.folders().WorkspaceFolder,
+                core.folders().ProgramFolder, core.folders().PicturesFolder);
+            exportWindow_->setAttribute(Qt::WA_DeleteOnClose);
+        }
+        exportWindow_->show();
+        exportWindow_->raise();
+        exportWindow_->activateWindow();
     };
     actions.onOpenProject = [&core] { core.projects().OpenProject(); };
     CinemaShow& cinema = *cinema_;

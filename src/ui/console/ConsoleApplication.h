@@ -26,6 +26,8 @@ class MosaicView;
 class QtAppControl;
 class RecordingControl;
 class QtBackgroundWork;
+class ExportRunner;
+class ExportWindow;
 class QtConsoleView;
 class QtDialogs;
 class QtPreviewPlayer;
@@ -114,6 +116,11 @@ private:
     std::unique_ptr<FloatingPanel> floatingPanel_;
     std::unique_ptr<WebUpdate> webUpdate_;
     QPointer<WebUpdateWindow> webUpdateWindow_;
+    // Exports take minutes: a worker of their own, so the show's never
+    // waits; the runner (cancelling on its way out) goes before it.
+    std::unique_ptr<QtBackgroundWork> exportWork_;
+    std::unique_ptr<ExportRunner> exportRunner_;
+    QPointer<ExportWindow> exportWindow_;
     // Its Qt side belongs to the console window, which outlives it.
     std::unique_ptr<ViewerWindow> viewerWindow_;
     QtViewerHost* viewerHost_ = nullptr;  // owned by the console window

@@ -15,11 +15,11 @@
 #include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
-#include <QTimer>
-#include <QWindow>
 #include <QStatusBar>
 #include <QTabWidget>
+#include <QTimer>
 #include <QTreeView>
+#include <QWindow>
 
 #include "ui/console/ConsolePages.h"
 #include "ui/console/ConsoleScale.h"
@@ -157,6 +157,8 @@ void TForm1::BuildMenus() {
     AddAction(*file, "Savemosaic1", "Save mosaic", &ConsoleActions::onSaveMosaic);
     AddAction(*file, "Savelog1", "Save log", &ConsoleActions::onSaveLog);
     AddAction(*file, "ExportImageList1", "Export image list", &ConsoleActions::onExportImageList);
+    AddAction(*file, "ExportMosaic1", "Export for print / deep zoom",
+              &ConsoleActions::onExportMosaic);
     file->addSeparator();
     AddAction(*file, "Button9", "Exit", &ConsoleActions::onExit);
 
