@@ -22,6 +22,8 @@
 #include "dynamics/live/DynamicsController.h"
 #include "dynamics/live/PhotoIntake.h"
 #include "media/CinemaRecording.h"
+#include "media/camera/CameraControl.h"
+#include "media/camera/TestCamera.h"
 #include "media/cinema/CinemaShow.h"
 #include "media/commercials/Commercials.h"
 #include "media/commercials/InterludeDisplay.h"
@@ -114,11 +116,13 @@ constexpr std::int64_t kSampleMs = 60'000;
 
 // How many of the dropped files can still be found, by content, in the
 // given folders (subfolders included).
-int FindDropped(const std::vector<std::uint64_t>& dropped, const std::vector<std::string>& folders) {
+int FindDropped(const std::vector<std::uint64_t>& dropped,
+                const std::vector<std::string>& folders) {
     std::map<std::uint64_t, int> found;
     for (const std::string& folder : folders) {
         std::error_code error;
-        for (fs::recursive_directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
+        for (fs::recursive_directory_iterator it(folder, error), end; !error && it != end;
+             it.increment(error)) {
             std::error_code statError;
             if (it->is_regular_file(statError)) {
                 ++found[Fingerprint(ReadAll(it->path().string()))];
@@ -158,6 +162,15 @@ void CopyIntoTheBoothFolder(ControlValues& values, const std::string& boothFolde
     values.SetFlag("SWCopyBooth", true);
 }
 
+// The simulation has no screen for the camera's picture.
+class NoCameraView final : public CameraDisplay {
+public:
+    void ShowFrame(const cv::Mat&) override {}
+    void ShowIdle(const std::string&) override {}
+    void SetAspect(int, int) override {}
+    cv::Size ViewSize() const override { return {}; }
+};
+
 }  // namespace
 
 std::string ReportLines(const SimulationReport& r) {
@@ -190,6 +203,11 @@ std::string ReportLines(const SimulationReport& r) {
         std::snprintf(text, sizeof text,
                       "cinema: runs %d frames %d drawing median %.1f ms worst %.1f ms\n",
                       r.cinemaRuns, r.cinemaFrames, r.cinemaMedianMs, r.cinemaWorstMs);
+        lines += text;
+    }
+    if (r.camera) {
+        std::snprintf(text, sizeof text, "camera: snapshots %d taken in %d lost %d\n",
+                      r.cameraSnapshots, r.cameraTaken, r.cameraLost);
         lines += text;
     }
     return lines;
@@ -303,7 +321,8 @@ SimulationReport SimulateShow(const SimulationOptions& options,
             }
             lastRound = round;
             if (timing.phase == Phase::Flight) {
-                const std::string name = fs::path(controller.animation().LastPhotoPath()).filename().string();
+                const std::string name =
+                    fs::path(controller.animation().LastPhotoPath()).filename().string();
                 if (takenIn.count(name) != 0) {
                     placedBooth.insert(name);
                 }
@@ -340,6 +359,26 @@ SimulationReport SimulateShow(const SimulationOptions& options,
             return report;
         }
     }
+    // The camera as a photo source: frames grabbed at each snapshot, on the
+    // virtual clock.
+    TestCamera testCamera(clock, false);
+    NoCameraView cameraView;
+    CameraControl camera(console, testCamera, cameraView, work);
+    std::set<std::string> snapshots;
+    camera.snapshotWritten = [&snapshots](const std::string& path) {
+        snapshots.insert(fs::path(path).filename().string());
+    };
+    if (options.camera) {
+        camera.SetCaptureInline(true);
+        camera.InitiateCam();
+        camera.CamViewDblClick();
+        camera.DynamicsChanged();
+        values.SetFlag("CBSnap", true);
+        if (!camera.CameraConnected()) {
+            report.problem = "the test camera did not start";
+            return report;
+        }
+    }
     const TimeStampMs end = kStart + static_cast<TimeStampMs>(options.hours * 3600.0 * 1000.0);
     TimeStampMs nextSample = kStart;
     TimeStampMs nextReport = kStart + 3'600'000;
@@ -355,8 +394,8 @@ SimulationReport SimulateShow(const SimulationOptions& options,
             std::snprintf(line, sizeof line,
                           "hour %.0f of %.0f: %d placements, %d photos dropped, %d taken in, %d MB",
                           static_cast<double>(nextReport - kStart) / 3'600'000.0, options.hours,
-                          report.placements, booth.DroppedCount(), controller.intake().PhotosTakenIn(),
-                          WorkingSetMegabytes());
+                          report.placements, booth.DroppedCount(),
+                          controller.intake().PhotosTakenIn(), WorkingSetMegabytes());
             progress(line);
             nextReport += 3'600'000;
         }
@@ -367,6 +406,7 @@ SimulationReport SimulateShow(const SimulationOptions& options,
         timers.Advance(std::max<std::int64_t>(1, until - clock.NowMs()));
     }
     controller.StartPlacements();  // stop; what is under way finishes on its own
+    camera.DynamicsChanged();
     // A cinema run under way is played to its end, so every run counted has
     // all its frames.
     for (int tick = 0; tick < 1200 && cinema.Running(); ++tick) {
@@ -398,6 +438,20 @@ SimulationReport SimulateShow(const SimulationOptions& options,
         kept.push_back(values.Text("CopyFolder"));
     }
     report.lost = report.dropped - FindDropped(booth.DroppedContents(), kept);
+    if (options.camera) {
+        report.camera = true;
+        report.cameraSnapshots = camera.SnapshotsWritten();
+        int waiting = 0;
+        for (const std::string& name : snapshots) {
+            if (takenIn.count(name) != 0) {
+                ++report.cameraTaken;
+            } else if (fs::exists(fs::path(boothFolder) / name, error)) {
+                ++waiting;
+            }
+        }
+        report.cameraLost = report.cameraSnapshots - report.cameraTaken - waiting;
+        report.lost += report.cameraLost;
+    }
     report.clearMode = values.Flag("CBClear");
     report.passes = controller.animation().PassesCompleted();
     report.snapshots = controller.animation().SnapshotsWritten();

@@ -26,6 +26,8 @@ struct SimulationOptions {
     bool convert = false;
     // The cinema at this many runs an hour (0: off); -1 as the settings say.
     int cinemaPerHour = -1;
+    // The test camera as a photo source, snapshots on at the workspace's period.
+    bool camera = false;
 };
 
 // What it found.
@@ -73,6 +75,12 @@ struct SimulationReport {
     int cinemaFrames = 0;
     double cinemaMedianMs = 0;
     double cinemaWorstMs = 0;
+    // The camera, when it was on: snapshots written, taken in by the intake,
+    // and written but neither taken in nor waiting in the booth folder.
+    bool camera = false;
+    int cameraSnapshots = 0;
+    int cameraTaken = 0;
+    int cameraLost = 0;
     std::string problem;  // why the show could not run at all
 };
 

@@ -12,8 +12,7 @@ constexpr const char* kUsage =
     "usage: tesselux-simulate --workspace DIR --photos DIR --hours H [--seed N] [--faults]\n"
     "                         [--copy-booth on|off]\n"
     "                         [--rejected-blocked] [--copy-in-booth]\n"
-    "                         [--record FILE [--convert]]\n"
-    "                         [--rejected-blocked] [--copy-in-booth] [--cinema N]\n"
+    "                         [--record FILE [--convert]] [--cinema N] [--camera]\n"
     "\n"
     "Runs the whole show on a virtual clock, without a screen: initiates a mosaic\n"
     "from the workspace's settings, starts the dynamics, and drops every file of\n"
@@ -29,11 +28,11 @@ constexpr const char* kUsage =
     "the end (a tenth of a short run). --record records the show into the AVI\n"
     "FILE at the workspace's frame rate and codec (a taken name gets a number);\n"
     "--convert then converts it to an MP4 beside it with ffmpeg, as the console's\n"
-    "auto-convert does. The workspace is changed as a real show\n"
-    "would change it: run it on a copy.\n"
-    "the end (a tenth of a short run). The workspace is changed as a real show\n"
-    "would change it: run it on a copy. --cinema N switches the cinema on at N runs\n"
-    "an hour (0 switches it off); without it the workspace's settings decide.\n"
+    "auto-convert does. --cinema N switches the cinema on at N runs an hour (0\n"
+    "switches it off); without it the workspace's settings decide. --camera adds\n"
+    "the test camera as a photo source, a snapshot into the booth folder every\n"
+    "\"Snapshot (sec)\" + 1 seconds of the workspace. The workspace is changed as\n"
+    "a real show would change it: run it on a copy.\n"
     "\n"
     "Exit status: 0 when no photo was lost, 1 when one was, 2 on bad arguments.\n";
 
@@ -74,6 +73,8 @@ int main(int argc, char** argv) {
             options.copyInBooth = true;
         } else if (option == "--convert") {
             options.convert = true;
+        } else if (option == "--camera") {
+            options.camera = true;
         } else if (option == "--record" && hasValue) {
             options.record = argv[++i];
         } else if (option == "--workspace" && hasValue) {

@@ -270,6 +270,9 @@ void CameraControl::TakeSnapshot() {
             pendingSnapshots_.erase(path);
             if (problem->empty()) {
                 ++snapshotsWritten_;
+                if (snapshotWritten) {
+                    snapshotWritten(path);
+                }
             } else {
                 console_.log().LogEvent(console_.texts().Text(kSnapshotFailedKey) + ": " +
                                         *problem);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <set>
 #include <string>
@@ -67,6 +68,8 @@ public:
     int SnapshotTicks() const { return snapshotTicks_; }
     int SnapshotsWritten() const { return snapshotsWritten_; }
     const std::vector<CameraFormat>& Formats() const { return formats_; }
+    // Told each snapshot that arrived in the booth folder.
+    std::function<void(const std::string& path)> snapshotWritten;
 
 private:
     bool SnapshotsWanted() const;

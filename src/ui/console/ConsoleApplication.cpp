@@ -1,7 +1,7 @@
 #include "ui/console/ConsoleApplication.h"
 
-#include "media/cinema/CinemaShow.h"
 #include <filesystem>
+#include "media/cinema/CinemaShow.h"
 
 #include <QCheckBox>
 #include <QColor>
@@ -30,6 +30,7 @@
 #include "engine/placement/GrayEngine.h"
 #include "media/BoothColours.h"
 #include "media/CinemaRecording.h"
+#include "media/camera/CameraControl.h"
 #include "media/commercials/Commercials.h"
 #include "media/recording/RecordingControl.h"
 #include "ui/console/ColoursTab.h"
@@ -43,6 +44,7 @@
 #include "ui/platform/QtUrlOpener.h"
 #include "ui/platform/QtViewerHost.h"
 #include "ui/views/AboutWindow.h"
+#include "ui/views/CameraView.h"
 #include "ui/views/ComViewer.h"
 #include "ui/views/MosaicView.h"
 #include "ui/views/TForm2.h"
@@ -138,6 +140,7 @@ ConsoleApplication::ConsoleApplication(KnownFolders known, std::unique_ptr<UrlOp
     // Before the settings are read, which select the stored codec.
     recording_->ListCodecs();
     ConnectCinemaToRecording(*cinema_, *recording_);
+    ConnectCamera();
     ConnectMosaicHandlers();
     ConnectViewerWindow();
     // The colour sample shows the viewer's background colour and opens the
@@ -180,6 +183,31 @@ ConsoleApplication::ConsoleApplication(KnownFolders known, std::unique_ptr<UrlOp
     ConnectPreviewPlayer();
     DisablePendingControls(*console_);
     recording_->DynamicsChanged();
+}
+
+void ConsoleApplication::ConnectCamera() {
+    auto* view = console_->findChild<QLabel*>(QStringLiteral("CamView"));
+    if (view == nullptr) {
+        return;
+    }
+    camera_ = DefaultCamera(clock_);
+    cameraView_ = std::make_unique<CameraView>(*view);
+    cameraControl_ = std::make_unique<CameraControl>(*core_, *camera_, *cameraView_, *work_);
+    CameraControl& camera = *cameraControl_;
+    view->installEventFilter(new DoubleClickFilter(view, [&camera] { camera.CamViewDblClick(); }));
+    core_->interlocks().entryChosen = [&camera](const std::string& list) {
+        if (list == "FormatBox") {
+            camera.SetWebcamSize();
+        }
+    };
+    // The snapshots run only while the dynamics run; the cinema listens too.
+    auto before = std::move(controller_->dynamicsToggled);
+    controller_->dynamicsToggled = [before = std::move(before), &camera](bool running) {
+        if (before) {
+            before(running);
+        }
+        camera.DynamicsChanged();
+    };
 }
 
 void ConsoleApplication::ConnectPreviewPlayer() {
@@ -225,9 +253,8 @@ void ConsoleApplication::ConnectMosaicHandlers() {
         SetStringGrids(core_->photoGrid(), core_->texts(), core_->scale());
         if (auto* table = console_->findChild<QTableWidget*>(QStringLiteral("StringGrid"))) {
             for (int column = 0; column < table->columnCount(); ++column) {
-                table->setHorizontalHeaderItem(
-                    column, new QTableWidgetItem(QString::fromStdString(
-                                core_->photoGrid().Cell(column, 0))));
+                table->setHorizontalHeaderItem(column, new QTableWidgetItem(QString::fromStdString(
+                                                           core_->photoGrid().Cell(column, 0))));
             }
         }
         if (QDialog* window = floatingPanel_->Window()) {
@@ -435,6 +462,9 @@ bool ConsoleApplication::Start() {
     viewer_->move(console_->geometry().center() - viewer_->rect().center());
     QTimer::singleShot(0, console_.get(), [this] {
         lifecycle_->FormActivate();
+        if (cameraControl_) {
+            cameraControl_->InitiateCam();
+        }
         initiator_->ShapeBarChange();
         viewerWindow_->ConsoleShown();
         // The first sample of the "Colours" tab: the source picture in use.
