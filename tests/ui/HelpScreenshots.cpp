@@ -15,6 +15,7 @@
 #include <QDialog>
 #include <QDir>
 #include <QImage>
+#include <QLabel>
 #include <QLocale>
 #include <QGroupBox>
 #include <QMenu>
@@ -77,6 +78,22 @@ bool Grab(QWidget& widget, const QDir& folder, const QString& name) {
 void ShowPage(TForm1& console, const char* tabsName, const char* page) {
     auto* tabs = console.findChild<QTabWidget*>(QLatin1String(tabsName));
     tabs->setCurrentWidget(console.findChild<QWidget*>(QLatin1String(page)));
+}
+
+// The camera tab with the live picture and the snapshot progress.
+bool CameraShot(TForm1& console, const QDir& help) {
+    ShowPage(console, "PageControl3", "TabCam");
+    Settle(500);
+    auto* view = console.findChild<QLabel*>(QStringLiteral("CamView"));
+    if (view == nullptr) {
+        return false;
+    }
+    const QPointF centre(view->width() / 2.0, view->height() / 2.0);
+    QMouseEvent doubleClick(QEvent::MouseButtonDblClick, centre, view->mapToGlobal(centre),
+                            Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(view, &doubleClick);
+    Settle(2000);
+    return Grab(console, help, QStringLiteral("console-camera"));
 }
 
 void ChooseLanguage(ConsoleApplication& program, const std::string& name) {
@@ -307,6 +324,11 @@ int main(int argc, char** argv) {
         console.findChild<QAbstractButton*>("InitBtn")->click();
         Settle(3000);
         return InterludeShot(program, console, help) ? 0 : 1;
+    }
+    // TESSELUX_SHOT=camera takes only the camera tab, live with the test
+    // camera (TESSELUX_TEST_CAMERA=1).
+    if (qEnvironmentVariable("TESSELUX_SHOT") == QStringLiteral("camera")) {
+        return CameraShot(console, help) ? 0 : 1;
     }
     bool ok = Grab(console, help, QStringLiteral("console-start"));
     ShowPage(console, "PageControl3", "TabSource");
