@@ -14,17 +14,17 @@
 #include <QDeadlineTimer>
 #include <QDialog>
 #include <QDir>
+#include <QGroupBox>
 #include <QImage>
 #include <QLabel>
 #include <QLocale>
-#include <QGroupBox>
 #include <QMenu>
 #include <QMessageBox>
 #include <QMouseEvent>
-#include <QTimer>
 #include <QTabWidget>
 #include <QTextStream>
 #include <QThread>
+#include <QTimer>
 
 #include <filesystem>
 #include <functional>
@@ -197,10 +197,9 @@ bool PortraitShots(ConsoleApplication& program, TForm1& console, const QDir& hel
 // way through its transition.
 bool InterludeShot(ConsoleApplication& program, TForm1& console, const QDir& help) {
     ControlValues& values = program.core().values();
-    const std::pair<const char*, int> settings[] = {{"BlendBar", 2},  {"ShowBar", 2},
-                                                    {"FlyBar", 4},    {"SleepBar", 2},
-                                                    {"ComBar", 60},   {"PictBar", 24},
-                                                    {"PictFadeIn", 60}};
+    const std::pair<const char*, int> settings[] = {
+        {"BlendBar", 2}, {"ShowBar", 2},  {"FlyBar", 4},     {"SleepBar", 2},
+        {"ComBar", 60},  {"PictBar", 24}, {"PictFadeIn", 60}};
     for (const auto& [bar, position] : settings) {
         values.SetNumber(bar, position);
     }
@@ -245,7 +244,8 @@ bool LanguageTour(ConsoleApplication& program, TForm1& console, const QDir& fold
             for (int inner = 0; inner < admin->count(); ++inner) {
                 admin->setCurrentIndex(inner);
                 ok = Grab(console, folder,
-                          QStringLiteral("tour-%1-%2").arg(name, admin->widget(inner)->objectName())) &&
+                          QStringLiteral("tour-%1-%2")
+                              .arg(name, admin->widget(inner)->objectName())) &&
                      ok;
             }
         } else {
@@ -255,7 +255,8 @@ bool LanguageTour(ConsoleApplication& program, TForm1& console, const QDir& fold
     pages->setCurrentIndex(0);
 
     console.findChild<QAbstractButton*>("MosBtn")->click();
-    ok = Grab(*program.floatingPanel().Window(), folder, QStringLiteral("tour-mosaic-settings")) && ok;
+    ok = Grab(*program.floatingPanel().Window(), folder, QStringLiteral("tour-mosaic-settings")) &&
+         ok;
     // The information pop-up of the size group, opened by its icon.
     auto* size = program.floatingPanel().Window()->findChild<QGroupBox*>("SizeGroup");
     QMouseEvent press(QEvent::MouseButtonPress, QPointF(20, 8), size->mapToGlobal(QPointF(20, 8)),
