@@ -16,10 +16,12 @@
 #include <cstdio>
 #include <string>
 
+#include "config/folders/Folders.h"
 #include "dynamics/console/Console.h"
 #include "dynamics/console/Lifecycle.h"
 #include "ui/console/ConsoleApplication.h"
 #include "ui/console/TForm1.h"
+#include "ui/views/MosaicView.h"
 #include "ui/style/SkyStyle.h"
 
 namespace {
@@ -63,16 +65,16 @@ bool WaitFor(Ready ready, int milliseconds) {
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
+    std::setvbuf(stdout, nullptr, _IOLBF, 0);
     tesselux::ApplySkyStyle(app);
     const int seconds = argc > 1 ? std::stoi(argv[1]) : 60;
     const int columns = argc > 2 ? std::stoi(argv[2]) : 100;
-    tesselux::KnownFolders known;
-    known.program = QCoreApplication::applicationDirPath().toStdString();
+    const tesselux::KnownFolders known = tesselux::DetectKnownFolders();
+    AnswerEveryMessageBox(app);
     tesselux::ConsoleApplication program(known);
     if (!program.Start()) {
         return 1;
     }
-    AnswerEveryMessageBox(app);
     Wait(2000);
     tesselux::ControlValues& values = program.core().values();
     values.SetNumber("AmountSpin", columns);
@@ -85,7 +87,7 @@ int main(int argc, char** argv) {
     QElapsedTimer building;
     building.start();
     button("InitBtn")->click();
-    if (!WaitFor([&] { return button("StartBtn")->isEnabled(); }, 600'000)) {
+    if (!WaitFor([&] { return !program.mosaicView().MosaicRect().isEmpty(); }, 600'000)) {
         std::printf("no mosaic\n");
         return 1;
     }
