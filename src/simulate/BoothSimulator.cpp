@@ -56,7 +56,8 @@ TimeStampMs RandomMoment(double hours, RandomGenerator& random) {
 void BoothSimulator::PlanPhotos(const std::vector<std::string>& photos, double hours,
                                 RandomGenerator& random) {
     for (const std::string& photo : photos) {
-        plan_.push_back({start_ + RandomMoment(hours, random), photo, fs::path(photo).filename().string()});
+        plan_.push_back(
+            {start_ + RandomMoment(hours, random), photo, fs::path(photo).filename().string()});
     }
     sorted_ = false;
 }
@@ -67,7 +68,9 @@ void BoothSimulator::PlanHardCases(const std::vector<std::string>& photos,
     if (photos.empty()) {
         return;
     }
-    const auto anyPhoto = [&] { return photos[static_cast<size_t>(random.Random(static_cast<int>(photos.size())))]; };
+    const auto anyPhoto = [&] {
+        return photos[static_cast<size_t>(random.Random(static_cast<int>(photos.size())))];
+    };
     // Written in two halves, the second after the next poll.
     for (int n = 1; n <= 5; ++n) {
         const TimeStampMs at = start_ + RandomMoment(hours, random);
@@ -78,7 +81,8 @@ void BoothSimulator::PlanHardCases(const std::vector<std::string>& photos,
     }
     // Empty files: they never become pictures.
     for (int n = 1; n <= 3; ++n) {
-        plan_.push_back({start_ + RandomMoment(hours, random), "", "empty_" + std::to_string(n) + ".jpg"});
+        plan_.push_back(
+            {start_ + RandomMoment(hours, random), "", "empty_" + std::to_string(n) + ".jpg"});
     }
     // Bursts: several cameras deliver at the same moment, some under one name.
     for (int burst = 1; burst <= 3; ++burst) {

@@ -18,8 +18,8 @@ class BoothSimulator {
 public:
     struct Drop {
         TimeStampMs at = 0;
-        std::string source;    // the file whose bytes are written; empty: none
-        std::string relative;  // where, under the booth folder
+        std::string source;          // the file whose bytes are written; empty: none
+        std::string relative;        // where, under the booth folder
         bool firstHalfOnly = false;  // the rest follows in a later drop
         bool rest = false;           // appends the second half
         // Written in `parts` pieces: this drop writes piece `part` (the first
@@ -30,14 +30,16 @@ public:
         bool counted = true;          // false: the booth itself replaces it later
     };
 
-    BoothSimulator(std::string boothFolder, TimeStampMs start) : boothFolder_(std::move(boothFolder)), start_(start) {}
+    BoothSimulator(std::string boothFolder, TimeStampMs start)
+        : boothFolder_(std::move(boothFolder)), start_(start) {}
 
     // Every file of `photos` once, at random moments over `hours`.
     void PlanPhotos(const std::vector<std::string>& photos, double hours, RandomGenerator& random);
     // The hard cases, on top, built from the planned photos; `libraryNames`
     // are names already in the library folder.
-    void PlanHardCases(const std::vector<std::string>& photos, const std::vector<std::string>& libraryNames,
-                       double hours, RandomGenerator& random);
+    void PlanHardCases(const std::vector<std::string>& photos,
+                       const std::vector<std::string>& libraryNames, double hours,
+                       RandomGenerator& random);
 
     // The take-in's hard cases, on top: a second photo renamed over a name
     // while the first one's copy into `libraryFolder` is being written; the

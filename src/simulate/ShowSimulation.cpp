@@ -24,6 +24,8 @@
 #include "dynamics/live/PhotoIntake.h"
 #include "dynamics/moderation/PhotoModeration.h"
 #include "media/CinemaRecording.h"
+#include "media/camera/CameraControl.h"
+#include "media/camera/TestCamera.h"
 #include "media/cinema/CinemaShow.h"
 #include "media/commercials/Commercials.h"
 #include "media/commercials/InterludeDisplay.h"
@@ -162,6 +164,15 @@ void CopyIntoTheBoothFolder(ControlValues& values, const std::string& boothFolde
     values.SetFlag("SWCopyBooth", true);
 }
 
+// The simulation has no screen for the camera's picture.
+class NoCameraView final : public CameraDisplay {
+public:
+    void ShowFrame(const cv::Mat&) override {}
+    void ShowIdle(const std::string&) override {}
+    void SetAspect(int, int) override {}
+    cv::Size ViewSize() const override { return {}; }
+};
+
 }  // namespace
 
 std::string ReportLines(const SimulationReport& r) {
@@ -205,6 +216,11 @@ std::string ReportLines(const SimulationReport& r) {
     if (r.moderated) {
         std::snprintf(text, sizeof text, "moderation: approved %d declined %d waiting %d\n",
                       r.approved, r.declined, r.waitingApproval);
+        lines += text;
+    }
+    if (r.camera) {
+        std::snprintf(text, sizeof text, "camera: snapshots %d taken in %d lost %d\n",
+                      r.cameraSnapshots, r.cameraTaken, r.cameraLost);
         lines += text;
     }
     return lines;
@@ -386,6 +402,26 @@ SimulationReport SimulateShow(const SimulationOptions& options,
             return report;
         }
     }
+    // The camera as a photo source: frames grabbed at each snapshot, on the
+    // virtual clock.
+    TestCamera testCamera(clock, false);
+    NoCameraView cameraView;
+    CameraControl camera(console, testCamera, cameraView, work);
+    std::set<std::string> snapshots;
+    camera.snapshotWritten = [&snapshots](const std::string& path) {
+        snapshots.insert(fs::path(path).filename().string());
+    };
+    if (options.camera) {
+        camera.SetCaptureInline(true);
+        camera.InitiateCam();
+        camera.CamViewDblClick();
+        camera.DynamicsChanged();
+        values.SetFlag("CBSnap", true);
+        if (!camera.CameraConnected()) {
+            report.problem = "the test camera did not start";
+            return report;
+        }
+    }
     const TimeStampMs end = kStart + static_cast<TimeStampMs>(options.hours * 3600.0 * 1000.0);
     TimeStampMs nextSample = kStart;
     TimeStampMs nextReport = kStart + 3'600'000;
@@ -422,6 +458,7 @@ SimulationReport SimulateShow(const SimulationOptions& options,
         timers.Advance(std::max<std::int64_t>(1, until - clock.NowMs()));
     }
     controller.StartPlacements();  // stop; what is under way finishes on its own
+    camera.DynamicsChanged();
     // A cinema run under way is played to its end, so every run counted has
     // all its frames.
     for (int tick = 0; tick < 1200 && cinema.Running(); ++tick) {
@@ -458,6 +495,20 @@ SimulationReport SimulateShow(const SimulationOptions& options,
         kept.push_back(values.Text("CopyFolder"));
     }
     report.lost = report.dropped - FindDropped(booth.DroppedContents(), kept);
+    if (options.camera) {
+        report.camera = true;
+        report.cameraSnapshots = camera.SnapshotsWritten();
+        int waiting = 0;
+        for (const std::string& name : snapshots) {
+            if (takenIn.count(name) != 0) {
+                ++report.cameraTaken;
+            } else if (fs::exists(fs::path(boothFolder) / name, error)) {
+                ++waiting;
+            }
+        }
+        report.cameraLost = report.cameraSnapshots - report.cameraTaken - waiting;
+        report.lost += report.cameraLost;
+    }
     report.clearMode = values.Flag("CBClear");
     report.passes = controller.animation().PassesCompleted();
     report.snapshots = controller.animation().SnapshotsWritten();

@@ -34,6 +34,8 @@ struct SimulationOptions {
     // Empty: the workspace's setting, and no one decides.
     std::string moderate;
     int moderateDelaySeconds = 30;
+    // The test camera as a photo source, snapshots on at the workspace's period.
+    bool camera = false;
 };
 
 // What it found.
@@ -95,6 +97,12 @@ struct SimulationReport {
     int approved = 0;
     int declined = 0;
     int waitingApproval = 0;
+    // The camera, when it was on: snapshots written, taken in by the intake,
+    // and written but neither taken in nor waiting in the booth folder.
+    bool camera = false;
+    int cameraSnapshots = 0;
+    int cameraTaken = 0;
+    int cameraLost = 0;
     std::string problem;  // why the show could not run at all
 };
 

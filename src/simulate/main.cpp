@@ -10,12 +10,9 @@ namespace {
 
 constexpr const char* kUsage =
     "usage: tesselux-simulate --workspace DIR --photos DIR --hours H [--seed N] [--faults]\n"
-    "                         [--copy-booth on|off]\n"
-    "                         [--rejected-blocked] [--copy-in-booth]\n"
-    "                         [--record FILE [--convert]]\n"
-    "                         [--rejected-blocked] [--copy-in-booth] [--cinema N]\n"
-    "                         [--engine N]\n"
-    "                         [--moderate all|alternate [--moderate-delay S]]\n"
+    "                         [--copy-booth on|off] [--rejected-blocked] [--copy-in-booth]\n"
+    "                         [--record FILE [--convert]] [--cinema N] [--camera]\n"
+    "                         [--engine N] [--moderate all|alternate [--moderate-delay S]]\n"
     "\n"
     "Runs the whole show on a virtual clock, without a screen: initiates a mosaic\n"
     "from the workspace's settings, starts the dynamics, and drops every file of\n"
@@ -31,17 +28,16 @@ constexpr const char* kUsage =
     "the end (a tenth of a short run). --record records the show into the AVI\n"
     "FILE at the workspace's frame rate and codec (a taken name gets a number);\n"
     "--convert then converts it to an MP4 beside it with ffmpeg, as the console's\n"
-    "auto-convert does. The workspace is changed as a real show\n"
-    "would change it: run it on a copy.\n"
-    "the end (a tenth of a short run). The workspace is changed as a real show\n"
-    "would change it: run it on a copy. --cinema N switches the cinema on at N runs\n"
-    "an hour (0 switches it off); without it the workspace's settings decide.\n"
-    "--engine N builds the first mosaic with colour engine N (6: Best fit) and\n"
-    "reports how many distinct pictures it shows.\n"
-    "--moderate switches the moderation queue on, and every S seconds (30 unless\n"
-    "--moderate-delay says) a simulated operator approves every waiting photo\n"
-    "(all) or every other one, declining the rest (alternate); a line\n"
-    "\"moderation: approved A declined D waiting W\" follows the others.\n"
+    "auto-convert does. --cinema N switches the cinema on at N runs an hour (0\n"
+    "switches it off); without it the workspace's settings decide. --camera adds\n"
+    "the test camera as a photo source, a snapshot into the booth folder every\n"
+    "\"Snapshot (sec)\" + 1 seconds of the workspace. --engine N builds the first\n"
+    "mosaic with colour engine N (6: Best fit) and reports how many distinct\n"
+    "pictures it shows. --moderate switches the moderation queue on, and every S\n"
+    "seconds (30 unless --moderate-delay says) a simulated operator approves every\n"
+    "waiting photo (all) or every other one, declining the rest (alternate); a line\n"
+    "\"moderation: approved A declined D waiting W\" follows the others. The\n"
+    "workspace is changed as a real show would change it: run it on a copy.\n"
     "\n"
     "Exit status: 0 when no photo was lost, 1 when one was, 2 on bad arguments.\n";
 
@@ -101,6 +97,8 @@ int main(int argc, char** argv) {
             options.copyInBooth = true;
         } else if (option == "--convert") {
             options.convert = true;
+        } else if (option == "--camera") {
+            options.camera = true;
         } else if (option == "--record" && hasValue) {
             options.record = argv[++i];
         } else if (option == "--workspace" && hasValue) {

@@ -22,14 +22,16 @@ protected:
 
     ShowSimulationTest() {
         const std::string ws = root / "workspace";
-        for (const char* folder : {"Library", "Sources", "Booth", "Copies", "Commercials", "Settings"}) {
+        for (const char* folder :
+             {"Library", "Sources", "Booth", "Copies", "Commercials", "Settings"}) {
             fs::create_directories(ws + "/" + folder);
         }
         for (int i = 0; i < 12; ++i) {
             cv::imwrite(ws + "/Library/tile" + std::to_string(i) + ".jpg",
                         cv::Mat(60, 80, CV_8UC3, cv::Scalar(i * 20, 100, 250 - i * 20)));
         }
-        cv::imwrite(ws + "/Sources/source.jpg", cv::Mat(300, 400, CV_8UC3, cv::Scalar(40, 140, 220)));
+        cv::imwrite(ws + "/Sources/source.jpg",
+                    cv::Mat(300, 400, CV_8UC3, cv::Scalar(40, 140, 220)));
         root.Write("workspace/Settings/Tesselux.ini",
                    "[Settings]\r\nBooth picture path=" + ws + "/Booth\r\nPicture path=" + ws +
                        "/Library\r\nSource path=" + ws + "/Sources\r\nCopy path=" + ws +
@@ -208,6 +210,21 @@ TEST_F(ShowSimulationTest, InClearModeItCountsPassesAndNewMosaics) {
     EXPECT_NE(ReportLines(report).find(" booth photos between blocks: " +
                                        std::to_string(report.boothBetweenBlocks) + "\n"),
               std::string::npos);
+}
+
+TEST_F(ShowSimulationTest, TheTestCameraFeedsTheBoothEveryPeriodPlusOneSecond) {
+    FastTimings();
+    root.Write("workspace/Settings/Tesselux.ini",
+               testing::ReadFile(options.workspace + "/Settings/Tesselux.ini") + "Webcam=10\r\n");
+    options.camera = true;
+    options.hours = 0.05;  // 180 s: a snapshot at 11, 22 ... 176 s
+    const SimulationReport report = SimulateShow(options, {});
+    ASSERT_TRUE(report.problem.empty()) << report.problem;
+    EXPECT_EQ(report.cameraSnapshots, 16);
+    EXPECT_GE(report.cameraTaken, 14);  // the last may still wait for its turn
+    EXPECT_EQ(report.cameraLost, 0);
+    EXPECT_EQ(report.lost, 0);
+    EXPECT_NE(ReportLines(report).find("camera: snapshots 16 "), std::string::npos);
 }
 
 TEST_F(ShowSimulationTest, AWorkspaceWithoutPicturesBuildsNoShow) {

@@ -15,6 +15,13 @@
 
 #include <QDir>
 
+extern "C" {
+#include <libavformat/avformat.h>
+}
+
+#include <QComboBox>
+#include <QMouseEvent>
+
 #include <opencv2/imgcodecs.hpp>
 #include <opencv2/imgproc.hpp>
 
@@ -61,6 +68,37 @@ private:
         known.program = program.string();
         known.workspaceOverride = dir.filePath("ws").toStdString();
         return known;
+    }
+
+    // Frames read, frames the finished header declares, and the picture size
+    // of a video file, read back with libavformat.
+    struct VideoFacts {
+        int frames = -1;
+        std::int64_t declared = -1;
+        cv::Size size;
+    };
+    static VideoFacts ReadVideo(const std::string& path) {
+        AVFormatContext* format = nullptr;
+        if (avformat_open_input(&format, path.c_str(), nullptr, nullptr) < 0) {
+            return {};
+        }
+        avformat_find_stream_info(format, nullptr);
+        const int index = av_find_best_stream(format, AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0);
+        VideoFacts facts;
+        if (index >= 0) {
+            const AVStream* stream = format->streams[index];
+            facts.frames = 0;
+            facts.declared = stream->nb_frames;
+            facts.size = {stream->codecpar->width, stream->codecpar->height};
+            AVPacket* packet = av_packet_alloc();
+            while (av_read_frame(format, packet) >= 0) {
+                facts.frames += packet->stream_index == index && packet->size > 0 ? 1 : 0;
+                av_packet_unref(packet);
+            }
+            av_packet_free(&packet);
+        }
+        avformat_close_input(&format);
+        return facts;
     }
 
 private slots:
@@ -164,6 +202,64 @@ private slots:
         const QString shot =
             QDir(QCoreApplication::applicationDirPath()).filePath("mosaic-view.png");
         program.mosaicView().grab().save(shot);
+        AnswerNextMessageBox(QMessageBox::Yes, nullptr);
+        program.console().close();
+    }
+
+    void closingDuringARecordingFinishesTheFile() {
+        QTemporaryDir dir;
+        PrepareWorkspace(dir, 12);
+        const std::string folder = dir.filePath("recordings").toStdString();
+        std::string path;
+        {
+            ConsoleApplication program(Known(dir));
+            QVERIFY(program.Start());
+            QTRY_VERIFY(program.core().lifecycle().SetupDone);
+            program.core().values().SetText("RecordingFolder", folder);
+            program.console().findChild<QAbstractButton*>("InitBtn")->click();
+            program.console().findChild<QAbstractButton*>("StartBtn")->click();
+            auto* record = program.console().findChild<QAbstractButton*>("RecordBtn");
+            QTRY_VERIFY(record->isEnabled());
+            AnswerNextMessageBox(QMessageBox::Yes, nullptr);
+            record->click();
+            QCOMPARE(record->text(), QString("Stop Recording"));
+            QTest::qWait(1500);
+            AnswerNextMessageBox(QMessageBox::Yes, nullptr);
+            program.console().close();
+            QVERIFY(!program.console().isVisible());
+            for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+                path = entry.path().string();
+            }
+        }
+        QVERIFY(!path.empty());
+        const VideoFacts video = ReadVideo(path);
+        QVERIFY2(video.frames > 5, path.c_str());
+        // Only a finished file has its frame count in the header.
+        QCOMPARE(video.declared, std::int64_t{video.frames});
+        QCOMPARE(video.size, cv::Size(384, 288));
+    }
+
+    void theTestCameraRunsLiveOnTheCameraTab() {
+        qputenv("TESSELUX_TEST_CAMERA", "1");
+        QTemporaryDir dir;
+        ConsoleApplication program(Known(dir));
+        qunsetenv("TESSELUX_TEST_CAMERA");
+        QVERIFY(program.Start());
+        QTRY_VERIFY(program.core().lifecycle().SetupDone);
+        auto* cameras = program.console().findChild<QComboBox*>("CamBox");
+        QTRY_COMPARE(cameras->currentText(), QString("Test camera"));
+        QCOMPARE(program.console().findChild<QComboBox*>("FormatBox")->currentText(),
+                 QString("RGB24 1920x1080"));
+        auto* view = program.console().findChild<QLabel*>("CamView");
+        QVERIFY(view->isEnabled());
+        QCOMPARE(view->height(), (view->width() * 1080 + 960) / 1920);
+        const QImage idle = view->pixmap().toImage();
+        QCOMPARE(idle.pixelColor(2, 2), QColor(72, 72, 72));
+        QTest::mouseDClick(view, Qt::LeftButton);
+        // The colour bars arrive from the capture thread.
+        QTRY_VERIFY(view->pixmap().toImage().pixelColor(2, 2) != QColor(72, 72, 72));
+        QTest::mouseDClick(view, Qt::LeftButton);
+        QTRY_COMPARE(view->pixmap().toImage().pixelColor(2, 2), QColor(72, 72, 72));
         AnswerNextMessageBox(QMessageBox::Yes, nullptr);
         program.console().close();
     }

@@ -14,17 +14,18 @@
 #include <QDeadlineTimer>
 #include <QDialog>
 #include <QDir>
-#include <QImage>
-#include <QLocale>
 #include <QGroupBox>
 #include <QLineEdit>
+#include <QImage>
+#include <QLabel>
+#include <QLocale>
 #include <QMenu>
 #include <QMessageBox>
 #include <QMouseEvent>
-#include <QTimer>
 #include <QTabWidget>
 #include <QTextStream>
 #include <QThread>
+#include <QTimer>
 
 #include <filesystem>
 #include <functional>
@@ -79,6 +80,22 @@ bool Grab(QWidget& widget, const QDir& folder, const QString& name) {
 void ShowPage(TForm1& console, const char* tabsName, const char* page) {
     auto* tabs = console.findChild<QTabWidget*>(QLatin1String(tabsName));
     tabs->setCurrentWidget(console.findChild<QWidget*>(QLatin1String(page)));
+}
+
+// The camera tab with the live picture and the snapshot progress.
+bool CameraShot(TForm1& console, const QDir& help) {
+    ShowPage(console, "PageControl3", "TabCam");
+    Settle(500);
+    auto* view = console.findChild<QLabel*>(QStringLiteral("CamView"));
+    if (view == nullptr) {
+        return false;
+    }
+    const QPointF centre(view->width() / 2.0, view->height() / 2.0);
+    QMouseEvent doubleClick(QEvent::MouseButtonDblClick, centre, view->mapToGlobal(centre),
+                            Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(view, &doubleClick);
+    Settle(2000);
+    return Grab(console, help, QStringLiteral("console-camera"));
 }
 
 void ChooseLanguage(ConsoleApplication& program, const std::string& name) {
@@ -182,10 +199,9 @@ bool PortraitShots(ConsoleApplication& program, TForm1& console, const QDir& hel
 // way through its transition.
 bool InterludeShot(ConsoleApplication& program, TForm1& console, const QDir& help) {
     ControlValues& values = program.core().values();
-    const std::pair<const char*, int> settings[] = {{"BlendBar", 2},  {"ShowBar", 2},
-                                                    {"FlyBar", 4},    {"SleepBar", 2},
-                                                    {"ComBar", 60},   {"PictBar", 24},
-                                                    {"PictFadeIn", 60}};
+    const std::pair<const char*, int> settings[] = {
+        {"BlendBar", 2}, {"ShowBar", 2},  {"FlyBar", 4},     {"SleepBar", 2},
+        {"ComBar", 60},  {"PictBar", 24}, {"PictFadeIn", 60}};
     for (const auto& [bar, position] : settings) {
         values.SetNumber(bar, position);
     }
@@ -230,7 +246,8 @@ bool LanguageTour(ConsoleApplication& program, TForm1& console, const QDir& fold
             for (int inner = 0; inner < admin->count(); ++inner) {
                 admin->setCurrentIndex(inner);
                 ok = Grab(console, folder,
-                          QStringLiteral("tour-%1-%2").arg(name, admin->widget(inner)->objectName())) &&
+                          QStringLiteral("tour-%1-%2")
+                              .arg(name, admin->widget(inner)->objectName())) &&
                      ok;
             }
         } else {
@@ -240,7 +257,8 @@ bool LanguageTour(ConsoleApplication& program, TForm1& console, const QDir& fold
     pages->setCurrentIndex(0);
 
     console.findChild<QAbstractButton*>("MosBtn")->click();
-    ok = Grab(*program.floatingPanel().Window(), folder, QStringLiteral("tour-mosaic-settings")) && ok;
+    ok = Grab(*program.floatingPanel().Window(), folder, QStringLiteral("tour-mosaic-settings")) &&
+         ok;
     // The information pop-up of the size group, opened by its icon.
     auto* size = program.floatingPanel().Window()->findChild<QGroupBox*>("SizeGroup");
     QMouseEvent press(QEvent::MouseButtonPress, QPointF(20, 8), size->mapToGlobal(QPointF(20, 8)),
@@ -357,6 +375,11 @@ int main(int argc, char** argv) {
     }
     if (qEnvironmentVariable("TESSELUX_SHOT") == QStringLiteral("moderation")) {
         return ModerationShots(program, console, help) ? 0 : 1;
+    }
+    // TESSELUX_SHOT=camera takes only the camera tab, live with the test
+    // camera (TESSELUX_TEST_CAMERA=1).
+    if (qEnvironmentVariable("TESSELUX_SHOT") == QStringLiteral("camera")) {
+        return CameraShot(console, help) ? 0 : 1;
     }
     bool ok = Grab(console, help, QStringLiteral("console-start"));
     ShowPage(console, "PageControl3", "TabSource");

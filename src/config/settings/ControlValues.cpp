@@ -81,6 +81,8 @@ const std::vector<ControlDefinition>& ConsoleControlTable() {
         {"PictFadeOut", K::Real, 0, 1000, 45},
         // Drop-down list positions.
         {"CodecBox", K::ListPosition, -1, kAnyPosition, 99},
+        {"CamBox", K::ListPosition, -1, kAnyPosition, 0},
+        {"FormatBox", K::ListPosition, -1, kAnyPosition, -1},
         {"PictTransInBox", K::ListPosition, -1, kAnyPosition, 139},
         {"PictTransOutBox", K::ListPosition, -1, kAnyPosition, 140},
         {"VideoTransInBox", K::ListPosition, -1, kAnyPosition, 187},

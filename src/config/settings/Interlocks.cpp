@@ -36,6 +36,9 @@ void Interlocks::OperatorChoseEntry(const std::string& list, int position) {
     } else if (list == "SceneBox1") {
         SetScene();
     }
+    if (entryChosen) {
+        entryChosen(list);
+    }
 }
 
 void Interlocks::EngineBoxChange() {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <string>
 
 namespace tesselux {
@@ -17,6 +18,9 @@ public:
     // The operator picked an entry of a drop-down list; sets it and runs the
     // list's handler.
     void OperatorChoseEntry(const std::string& list, int position);
+    // Told after the operator picked an entry, for lists whose handler
+    // lives outside the settings (the camera's format).
+    std::function<void(const std::string& list)> entryChosen;
 
 private:
     void ClearMosaicChanged();

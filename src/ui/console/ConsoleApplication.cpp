@@ -33,6 +33,7 @@
 #include "export/ExportRunner.h"
 #include "media/BoothColours.h"
 #include "media/CinemaRecording.h"
+#include "media/camera/CameraControl.h"
 #include "media/commercials/Commercials.h"
 #include "media/recording/RecordingControl.h"
 #include "ui/console/ColoursTab.h"
@@ -47,6 +48,7 @@
 #include "ui/platform/QtUrlOpener.h"
 #include "ui/platform/QtViewerHost.h"
 #include "ui/views/AboutWindow.h"
+#include "ui/views/CameraView.h"
 #include "ui/views/ComViewer.h"
 #include "ui/views/ExportWindow.h"
 #include "ui/views/MosaicView.h"
@@ -148,6 +150,7 @@ ConsoleApplication::ConsoleApplication(KnownFolders known, std::unique_ptr<UrlOp
     // Before the settings are read, which select the stored codec.
     recording_->ListCodecs();
     ConnectCinemaToRecording(*cinema_, *recording_);
+    ConnectCamera();
     ConnectMosaicHandlers();
     ConnectViewerWindow();
     // The colour sample shows the viewer's background colour and opens the
@@ -190,6 +193,31 @@ ConsoleApplication::ConsoleApplication(KnownFolders known, std::unique_ptr<UrlOp
     ConnectPreviewPlayer();
     DisablePendingControls(*console_);
     recording_->DynamicsChanged();
+}
+
+void ConsoleApplication::ConnectCamera() {
+    auto* view = console_->findChild<QLabel*>(QStringLiteral("CamView"));
+    if (view == nullptr) {
+        return;
+    }
+    camera_ = DefaultCamera(clock_);
+    cameraView_ = std::make_unique<CameraView>(*view);
+    cameraControl_ = std::make_unique<CameraControl>(*core_, *camera_, *cameraView_, *work_);
+    CameraControl& camera = *cameraControl_;
+    view->installEventFilter(new DoubleClickFilter(view, [&camera] { camera.CamViewDblClick(); }));
+    core_->interlocks().entryChosen = [&camera](const std::string& list) {
+        if (list == "FormatBox") {
+            camera.SetWebcamSize();
+        }
+    };
+    // The snapshots run only while the dynamics run; the cinema listens too.
+    auto before = std::move(controller_->dynamicsToggled);
+    controller_->dynamicsToggled = [before = std::move(before), &camera](bool running) {
+        if (before) {
+            before(running);
+        }
+        camera.DynamicsChanged();
+    };
 }
 
 void ConsoleApplication::ConnectPreviewPlayer() {
@@ -481,6 +509,9 @@ bool ConsoleApplication::Start() {
     viewer_->move(console_->geometry().center() - viewer_->rect().center());
     QTimer::singleShot(0, console_.get(), [this] {
         lifecycle_->FormActivate();
+        if (cameraControl_) {
+            cameraControl_->InitiateCam();
+        }
         initiator_->ShapeBarChange();
         viewerWindow_->ConsoleShown();
         // The first sample of the "Colours" tab: the source picture in use.

@@ -25,6 +25,9 @@ class MosaicInitiator;
 class MosaicView;
 class QtAppControl;
 class RecordingControl;
+class CameraPort;
+class CameraView;
+class CameraControl;
 class QtBackgroundWork;
 class ExportRunner;
 class ExportWindow;
@@ -78,6 +81,7 @@ private:
     void ConnectViewerWindow();
     // The previewer's clip player of the sources tab.
     void ConnectPreviewPlayer();
+    void ConnectCamera();
     // Says where a saved file went: a log line and the status bar.
     void ReportSaved(int key, const std::string& path);
 
@@ -128,6 +132,11 @@ private:
     std::unique_ptr<ScaleSetting> scale_;
     std::unique_ptr<QtPreviewPlayer> preview_;
     std::unique_ptr<RecordingControl> recording_;
+    // The camera tab, last: its capture thread ends, and its snapshots stop
+    // reporting, before the workers it posts to go.
+    std::unique_ptr<CameraPort> camera_;
+    std::unique_ptr<CameraView> cameraView_;
+    std::unique_ptr<CameraControl> cameraControl_;
 };
 
 }  // namespace tesselux

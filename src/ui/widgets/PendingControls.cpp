@@ -1,6 +1,6 @@
 #include "ui/widgets/PendingControls.h"
 
-#include <iterator>
+#include <array>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -19,14 +19,15 @@ constexpr char kPending[] = "pendingFeature";
 // "Not available yet: coming with %s"
 constexpr int kPendingKey = 378;
 
-constexpr PendingControl kPendingControls[] = {
-    {"CamGroup", "the camera"},
-};
+// Empty now that every feature has landed; kept for the next one.
+constexpr std::array<PendingControl, 0> kPendingControls{};
 
 }  // namespace
 
-const PendingControl* PendingControlsBegin() { return std::begin(kPendingControls); }
-const PendingControl* PendingControlsEnd() { return std::end(kPendingControls); }
+const PendingControl* PendingControlsBegin() { return kPendingControls.data(); }
+const PendingControl* PendingControlsEnd() {
+    return kPendingControls.data() + kPendingControls.size();
+}
 
 QString PendingTooltip(const char* feature, const InterfaceTexts& texts) {
     // The features the table names, by their texts.

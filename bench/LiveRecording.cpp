@@ -1,0 +1,130 @@
+// Records the live console in real time and tells whether the show kept its
+// pace: run under a virtual X server on a copy of a workspace,
+//   TESSELUX_WORKSPACE=ws xvfb-run -a -s "-screen 0 1920x1080x24" tesselux_live_recording SECONDS
+//   COLUMNS
+// It builds a mosaic of COLUMNS cells across, starts the dynamics and a
+// recording at 24 frames/s, and prints the worst gap between two ticks of a
+// 42 ms timer on the interface thread (what the show's own ticks see) and the
+// recording's frames written and dropped from the event log.
+#include <QAbstractButton>
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QMessageBox>
+#include <QTimer>
+
+#include <algorithm>
+#include <cstdio>
+#include <string>
+
+#include "config/folders/Folders.h"
+#include "dynamics/console/Console.h"
+#include "dynamics/console/Lifecycle.h"
+#include "ui/console/ConsoleApplication.h"
+#include "ui/console/TForm1.h"
+#include "ui/views/MosaicView.h"
+#include "ui/style/SkyStyle.h"
+
+namespace {
+
+void Wait(int milliseconds) {
+    QElapsedTimer timer;
+    timer.start();
+    while (timer.elapsed() < milliseconds) {
+        QApplication::processEvents(QEventLoop::AllEvents, 10);
+    }
+}
+
+// Answers every message box (questions with yes, notes with OK) while the
+// run goes on, so no dialog holds it up.
+void AnswerEveryMessageBox(QObject& owner) {
+    auto* timer = new QTimer(&owner);
+    QObject::connect(timer, &QTimer::timeout, [] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (box == nullptr) {
+            return;
+        }
+        std::printf("answered: %s\n", qPrintable(box->text()));
+        QAbstractButton* yes = box->button(QMessageBox::Yes);
+        (yes != nullptr ? yes : box->buttons().front())->click();
+    });
+    timer->start(200);
+}
+
+// Waits until `ready` holds, at most `milliseconds`.
+template <typename Ready>
+bool WaitFor(Ready ready, int milliseconds) {
+    QElapsedTimer timer;
+    timer.start();
+    while (!ready() && timer.elapsed() < milliseconds) {
+        QApplication::processEvents(QEventLoop::AllEvents, 10);
+    }
+    return ready();
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    QApplication app(argc, argv);
+    std::setvbuf(stdout, nullptr, _IOLBF, 0);
+    tesselux::ApplySkyStyle(app);
+    const int seconds = argc > 1 ? std::stoi(argv[1]) : 60;
+    const int columns = argc > 2 ? std::stoi(argv[2]) : 100;
+    const tesselux::KnownFolders known = tesselux::DetectKnownFolders();
+    AnswerEveryMessageBox(app);
+    tesselux::ConsoleApplication program(known);
+    if (!program.Start()) {
+        return 1;
+    }
+    Wait(2000);
+    tesselux::ControlValues& values = program.core().values();
+    values.SetNumber("AmountSpin", columns);
+    values.SetNumber("RateBox", 24);
+    values.SetNumber("Duration", 0);
+    program.console().showMaximized();
+    const auto button = [&](const char* name) {
+        return program.console().findChild<QAbstractButton*>(QLatin1String(name));
+    };
+    QElapsedTimer building;
+    building.start();
+    button("InitBtn")->click();
+    if (!WaitFor([&] { return !program.mosaicView().MosaicRect().isEmpty(); }, 600'000)) {
+        std::printf("no mosaic\n");
+        return 1;
+    }
+    std::printf("mosaic built in %lld ms\n", static_cast<long long>(building.elapsed()));
+    button("StartBtn")->click();
+    Wait(3000);
+    button("RecordBtn")->click();
+    if (!WaitFor([&] { return button("RecordBtn")->text().startsWith("Stop"); }, 10'000)) {
+        std::printf("the recording did not start\n");
+        return 1;
+    }
+
+    QElapsedTimer clock;
+    clock.start();
+    qint64 last = 0;
+    qint64 worst = 0;
+    int ticks = 0;
+    QTimer probe;
+    probe.setTimerType(Qt::PreciseTimer);
+    QObject::connect(&probe, &QTimer::timeout, [&] {
+        const qint64 now = clock.elapsed();
+        worst = std::max(worst, now - last);
+        last = now;
+        ++ticks;
+    });
+    probe.start(42);
+    Wait(seconds * 1000);
+    probe.stop();
+    button("RecordBtn")->click();
+    Wait(3000);
+    std::printf("seconds %d columns %d probe ticks %d worst gap %lld ms\n", seconds, columns, ticks,
+                static_cast<long long>(worst));
+    for (const std::string& line : program.core().log().Lines()) {
+        if (line.find("rame") != std::string::npos || line.find("Recording") != std::string::npos) {
+            std::printf("%s\n", line.c_str());
+        }
+    }
+    std::fflush(stdout);
+    std::_Exit(0);  // no closing question
+}
