@@ -14,16 +14,16 @@
 #include <QDeadlineTimer>
 #include <QDialog>
 #include <QDir>
+#include <QGroupBox>
 #include <QImage>
 #include <QLocale>
-#include <QGroupBox>
 #include <QMenu>
 #include <QMessageBox>
 #include <QMouseEvent>
-#include <QTimer>
 #include <QTabWidget>
 #include <QTextStream>
 #include <QThread>
+#include <QTimer>
 
 #include <filesystem>
 #include <functional>
@@ -176,14 +176,45 @@ bool PortraitShots(ConsoleApplication& program, TForm1& console, const QDir& hel
     return ok;
 }
 
+// The demo's clip playing as an interlude inside the console, after its
+// fade in; skipped (with a line) when the workspace has no clip.
+bool ClipShot(ConsoleApplication& program, TForm1& console, const QDir& help) {
+    Console& core = program.core();
+    const auto& files = core.sourceLists().CommercialFiles();
+    int clip = -1;
+    for (std::size_t i = 0; i < files.size(); ++i) {
+        if (std::filesystem::path(files[i]).extension() == ".avi") clip = static_cast<int>(i);
+    }
+    if (clip < 0) {
+        QTextStream(stderr) << "no clip in the workspace's interludes: no clip picture\n";
+        return true;
+    }
+    core.values().SetNumber("VidFadeIn", 10);
+    core.selection().commercialIndex = clip;
+    auto* view = console.findChild<QWidget*>("ComViewer");
+    console.findChild<QAbstractButton*>("StartBtn")->click();
+    bool ok = view != nullptr && WaitFor([&] { return !view->isHidden(); }, 120'000);
+    // Past the one-second fade: the clip itself is playing.
+    Settle(2500);
+    ok = ok && Save(console.grab().toImage(), help, QStringLiteral("interlude-clip"));
+    if (!ok) {
+        for (const auto& line : core.log().Lines()) {
+            QTextStream(stderr) << QString::fromStdString(line) << "\n";
+        }
+    }
+    console.findChild<QAbstractButton*>("StartBtn")->click();
+    WaitFor([&] { return program.dynamics().CurrentPhase() == DynamicsController::Phase::Idle; },
+            60'000);
+    return ok;
+}
+
 // A still of the commercials folder fading in over the mosaic, caught half
 // way through its transition.
 bool InterludeShot(ConsoleApplication& program, TForm1& console, const QDir& help) {
     ControlValues& values = program.core().values();
-    const std::pair<const char*, int> settings[] = {{"BlendBar", 2},  {"ShowBar", 2},
-                                                    {"FlyBar", 4},    {"SleepBar", 2},
-                                                    {"ComBar", 60},   {"PictBar", 24},
-                                                    {"PictFadeIn", 60}};
+    const std::pair<const char*, int> settings[] = {
+        {"BlendBar", 2}, {"ShowBar", 2},  {"FlyBar", 4},     {"SleepBar", 2},
+        {"ComBar", 60},  {"PictBar", 24}, {"PictFadeIn", 60}};
     for (const auto& [bar, position] : settings) {
         values.SetNumber(bar, position);
     }
@@ -207,7 +238,7 @@ bool InterludeShot(ConsoleApplication& program, TForm1& console, const QDir& hel
     console.findChild<QAbstractButton*>("StartBtn")->click();
     WaitFor([&] { return program.dynamics().CurrentPhase() == DynamicsController::Phase::Idle; },
             60'000);
-    return ok;
+    return ok && ClipShot(program, console, help);
 }
 
 // Every page of the console in one language, and the windows it opens.
@@ -228,7 +259,8 @@ bool LanguageTour(ConsoleApplication& program, TForm1& console, const QDir& fold
             for (int inner = 0; inner < admin->count(); ++inner) {
                 admin->setCurrentIndex(inner);
                 ok = Grab(console, folder,
-                          QStringLiteral("tour-%1-%2").arg(name, admin->widget(inner)->objectName())) &&
+                          QStringLiteral("tour-%1-%2")
+                              .arg(name, admin->widget(inner)->objectName())) &&
                      ok;
             }
         } else {
@@ -238,7 +270,8 @@ bool LanguageTour(ConsoleApplication& program, TForm1& console, const QDir& fold
     pages->setCurrentIndex(0);
 
     console.findChild<QAbstractButton*>("MosBtn")->click();
-    ok = Grab(*program.floatingPanel().Window(), folder, QStringLiteral("tour-mosaic-settings")) && ok;
+    ok = Grab(*program.floatingPanel().Window(), folder, QStringLiteral("tour-mosaic-settings")) &&
+         ok;
     // The information pop-up of the size group, opened by its icon.
     auto* size = program.floatingPanel().Window()->findChild<QGroupBox*>("SizeGroup");
     QMouseEvent press(QEvent::MouseButtonPress, QPointF(20, 8), size->mapToGlobal(QPointF(20, 8)),
