@@ -192,10 +192,21 @@ bool ClipShot(ConsoleApplication& program, TForm1& console, const QDir& help) {
     core.values().SetNumber("VidFadeIn", 10);
     core.selection().commercialIndex = clip;
     auto* view = console.findChild<QWidget*>("ComViewer");
+    if (view == nullptr || !WaitFor([&] { return view->isHidden(); }, 20'000)) {
+        QTextStream(stderr) << "the interlude view stayed up after the show stopped\n";
+        return false;
+    }
     console.findChild<QAbstractButton*>("StartBtn")->click();
-    bool ok = view != nullptr && WaitFor([&] { return !view->isHidden(); }, 120'000);
-    // Past the one-second fade: the clip itself is playing.
-    Settle(2500);
+    // The clip's own interlude: the status bar names it.
+    bool ok = WaitFor(
+        [&] {
+            const auto& lines = core.log().Lines();
+            return !view->isHidden() && !lines.empty() &&
+                   lines.back().find("Commercials:") != std::string::npos;
+        },
+        400'000);
+    // Well past the one-second fade, inside the six-second clip.
+    Settle(3500);
     ok = ok && Save(console.grab().toImage(), help, QStringLiteral("interlude-clip"));
     if (!ok) {
         for (const auto& line : core.log().Lines()) {
@@ -224,7 +235,14 @@ bool InterludeShot(ConsoleApplication& program, TForm1& console, const QDir& hel
             values.SetNumber("PictTransInBox", static_cast<double>(k) + 2);
         }
     }
-    program.core().selection().commercialIndex = 0;
+    // The first still of the list: a clip sorts before them in the demo.
+    const auto& files = program.core().sourceLists().CommercialFiles();
+    int still = 0;
+    while (still + 1 < static_cast<int>(files.size()) &&
+           std::filesystem::path(files[still]).extension() == ".avi") {
+        ++still;
+    }
+    program.core().selection().commercialIndex = still;
     auto* view = console.findChild<QWidget*>("ComViewer");
     console.findChild<QAbstractButton*>("StartBtn")->click();
     bool ok = view != nullptr && WaitFor([&] { return !view->isHidden(); }, 120'000);
