@@ -96,7 +96,7 @@ TEST_F(SourceListsTest, SourcesInitFillsEveryListAndTicksEverything) {
     root.Write("Sources/notes.txt");
     Picture("Sources/sub/deeper.jpg");  // subfolders are not taken
     Picture("Sources/.hidden.jpg");
-    for (const char* name : {"spot.avi", "Loud.AVI", "still.jpg", "clip.mp4"}) {
+    for (const char* name : {"spot.avi", "Loud.AVI", "still.jpg", "clip.mp4", "notes.txt"}) {
         root.Write(std::string("Commercials/") + name);
     }
     root.Write("Frames/round.png");
@@ -109,19 +109,19 @@ TEST_F(SourceListsTest, SourcesInitFillsEveryListAndTicksEverything) {
     EXPECT_EQ(view.Get("MultiSource").items,
               (Names{root / "Sources/a.PNG", root / "Sources/b.jpg"}));
     EXPECT_EQ(view.Get("SourceBox").items, (Names{"a.PNG", "b.jpg"}));
-    EXPECT_EQ(view.Get("VideoBox").items, (Names{"Loud.AVI", "spot.avi", "still.jpg"}));
+    EXPECT_EQ(view.Get("VideoBox").items, (Names{"Loud.AVI", "clip.mp4", "spot.avi", "still.jpg"}));
     for (const char* control : {"MultiSource", "SourceBox"}) {
         EXPECT_EQ(ViewTicks(control), Ticks(2, true)) << control;
     }
     for (const char* control : {"MultiVideo", "VideoBox"}) {
-        EXPECT_EQ(ViewTicks(control), Ticks(3, true)) << control;
+        EXPECT_EQ(ViewTicks(control), Ticks(4, true)) << control;
     }
     ASSERT_GE(selection.currentSource, 0);
     ASSERT_LT(selection.currentSource, 2);
     EXPECT_EQ(view.Get("MultiSource").position, selection.currentSource);
-    EXPECT_EQ(selection.commercialCount, 3);
+    EXPECT_EQ(selection.commercialCount, 4);
     ASSERT_GE(selection.commercialIndex, 0);
-    EXPECT_LT(selection.commercialIndex, 3);
+    EXPECT_LT(selection.commercialIndex, 4);
     // The colour sample is the current picture, 480 wide in proportion.
     const int height = selection.currentSource == 0 ? 360 : 320;
     EXPECT_EQ(bitmaps.FilterSample.size(), cv::Size(480, height));

@@ -195,6 +195,49 @@ bool PortraitShots(ConsoleApplication& program, TForm1& console, const QDir& hel
     return ok;
 }
 
+// The demo's clip playing as an interlude inside the console, after its
+// fade in; skipped (with a line) when the workspace has no clip.
+bool ClipShot(ConsoleApplication& program, TForm1& console, const QDir& help) {
+    Console& core = program.core();
+    const auto& files = core.sourceLists().CommercialFiles();
+    int clip = -1;
+    for (std::size_t i = 0; i < files.size(); ++i) {
+        if (std::filesystem::path(files[i]).extension() == ".avi") clip = static_cast<int>(i);
+    }
+    if (clip < 0) {
+        QTextStream(stderr) << "no clip in the workspace's interludes: no clip picture\n";
+        return true;
+    }
+    core.values().SetNumber("VidFadeIn", 10);
+    core.selection().commercialIndex = clip;
+    auto* view = console.findChild<QWidget*>("ComViewer");
+    if (view == nullptr || !WaitFor([&] { return view->isHidden(); }, 20'000)) {
+        QTextStream(stderr) << "the interlude view stayed up after the show stopped\n";
+        return false;
+    }
+    console.findChild<QAbstractButton*>("StartBtn")->click();
+    // The clip's own interlude: the status bar names it.
+    bool ok = WaitFor(
+        [&] {
+            const auto& lines = core.log().Lines();
+            return !view->isHidden() && !lines.empty() &&
+                   lines.back().find("Commercials:") != std::string::npos;
+        },
+        400'000);
+    // Well past the one-second fade, inside the six-second clip.
+    Settle(3500);
+    ok = ok && Save(console.grab().toImage(), help, QStringLiteral("interlude-clip"));
+    if (!ok) {
+        for (const auto& line : core.log().Lines()) {
+            QTextStream(stderr) << QString::fromStdString(line) << "\n";
+        }
+    }
+    console.findChild<QAbstractButton*>("StartBtn")->click();
+    WaitFor([&] { return program.dynamics().CurrentPhase() == DynamicsController::Phase::Idle; },
+            60'000);
+    return ok;
+}
+
 // A still of the commercials folder fading in over the mosaic, caught half
 // way through its transition.
 bool InterludeShot(ConsoleApplication& program, TForm1& console, const QDir& help) {
@@ -211,7 +254,14 @@ bool InterludeShot(ConsoleApplication& program, TForm1& console, const QDir& hel
             values.SetNumber("PictTransInBox", static_cast<double>(k) + 2);
         }
     }
-    program.core().selection().commercialIndex = 0;
+    // The first still of the list: a clip sorts before them in the demo.
+    const auto& files = program.core().sourceLists().CommercialFiles();
+    int still = 0;
+    while (still + 1 < static_cast<int>(files.size()) &&
+           std::filesystem::path(files[still]).extension() == ".avi") {
+        ++still;
+    }
+    program.core().selection().commercialIndex = still;
     auto* view = console.findChild<QWidget*>("ComViewer");
     console.findChild<QAbstractButton*>("StartBtn")->click();
     bool ok = view != nullptr && WaitFor([&] { return !view->isHidden(); }, 120'000);
@@ -225,7 +275,7 @@ bool InterludeShot(ConsoleApplication& program, TForm1& console, const QDir& hel
     console.findChild<QAbstractButton*>("StartBtn")->click();
     WaitFor([&] { return program.dynamics().CurrentPhase() == DynamicsController::Phase::Idle; },
             60'000);
-    return ok;
+    return ok && ClipShot(program, console, help);
 }
 
 // Every page of the console in one language, and the windows it opens.

@@ -148,7 +148,7 @@ bool SourceLists::LoadColourSample() {
 }
 
 void SourceLists::FillCommercials() {
-    commercialFiles_ = ListFolder(values_.Text("VideoFolder"), kCommercialExtensions);
+    commercialFiles_ = ListFolder(values_.Text("VideoFolder"), CommercialExtensions());
     view_.SetItems(kMultiVideo, commercialFiles_, -1);
     selection_.commercialTicks.assign(commercialFiles_.size(), true);
     view_.SetTicks(kMultiVideo, selection_.commercialTicks);

@@ -57,7 +57,16 @@ public:
     };
 
     static constexpr const char* kSourceExtensions = ".jpg;.bmp;.jpeg;.png";
-    static constexpr const char* kCommercialExtensions = ".jpg;.bmp;.avi;.mpg;.wmv";
+    // The interlude list offers what the picture decoder reads and what the
+    // clip player plays, in any letter case; each file is then shown by what
+    // it holds, not by its extension.
+    static constexpr const char* kCommercialPictureExtensions =
+        ".jpg;.jpeg;.png;.bmp;.tif;.tiff;.webp";
+    static constexpr const char* kCommercialClipExtensions =
+        ".avi;.mpg;.mpeg;.wmv;.asf;.mp4;.m4v;.mov;.mkv;.webm;.flv;.ts;.mts;.m2ts;.3gp;.ogv";
+    static std::string CommercialExtensions() {
+        return std::string(kCommercialPictureExtensions) + ";" + kCommercialClipExtensions;
+    }
     static constexpr const char* kFrameExtensions = ".png";
     static constexpr const char* kMaskExtensions = ".jpg;.jpeg;.png;.bmp";
     static constexpr int kSampleWidth = 480;

@@ -15,7 +15,7 @@ const std::vector<std::string>& InterfaceTexts::BuiltInEnglishLines() {
         "6=Blue",
         "7=Borderless",
         "8=Brightness",
-        "9=Time (s)",
+        "9=Time (1/10 s)",
         "10=Viewer  ",
         "11=Revert flying path",
         "12=Select current folder",

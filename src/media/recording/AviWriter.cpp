@@ -10,6 +10,8 @@ extern "C" {
 #include <libswscale/swscale.h>
 }
 
+#include "media/video/LibavLog.h"
+
 namespace tesselux {
 
 namespace {
@@ -66,6 +68,8 @@ std::string AviWriter::Open(const std::string& path, const CodecEntry& entry, cv
     if (codec == nullptr) {
         return "the codec " + entry.description + " is not available";
     }
+    // The encoder's complaints stay off the console like the decoder's.
+    libav::RouteLibraryMessages();
     auto impl = std::make_unique<Impl>();
     int error = avformat_alloc_output_context2(&impl->format, nullptr, "avi", path.c_str());
     if (error < 0) {

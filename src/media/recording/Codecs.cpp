@@ -8,6 +8,8 @@ extern "C" {
 #include <libavutil/log.h>
 }
 
+#include "media/video/LibavLog.h"
+
 namespace tesselux {
 
 namespace {
@@ -44,9 +46,10 @@ std::vector<CodecEntry> ListCodecs() {
     std::vector<CodecEntry> list;
     const AVOutputFormat* avi = av_guess_format("avi", nullptr, nullptr);
     if (avi != nullptr) {
-        // Probing prints the refusals of unusable encoders; they are expected.
-        const int level = av_log_get_level();
-        av_log_set_level(AV_LOG_QUIET);
+        // Probing meets the refusals of unusable encoders; they are expected.
+        // Silenced on this thread only: a clip opening meanwhile on another
+        // keeps its messages.
+        const libav::QuietScope quiet;
         std::set<std::string> seen;
         void* position = nullptr;
         while (const AVCodec* codec = av_codec_iterate(&position)) {
@@ -72,7 +75,6 @@ std::vector<CodecEntry> ListCodecs() {
             const std::string name = codec->long_name != nullptr ? codec->long_name : codec->name;
             list.push_back({codec->name, FourCc(tag), name + " [" + codec->name + "]"});
         }
-        av_log_set_level(level);
     }
     list.push_back({"rawvideo", "", kUncompressedName});
     return list;

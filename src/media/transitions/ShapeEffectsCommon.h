@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <vector>
 
@@ -86,6 +87,17 @@ struct Tint {
 };
 void PastePolygon(const cv::Mat& src, const cv::Matx33d& srcToOut,
                   const std::vector<cv::Point2d>& polygon, Tint tint, cv::Mat& out);
+
+// A face of the turning 3D cube: `corners` (pixel centres of the frame: top
+// left, top right, bottom right, bottom left) keep two sides upright
+// (`upright`, a turn about the vertical axis) or level. `src` is drawn into
+// the face, bilinear, its edge pixels repeated outwards, darkened to
+// `shade` (0..1), with antialiased edges.
+struct CubeFace {
+    std::array<cv::Point2d, 4> corners;
+    bool upright = true;
+};
+void PasteCubeFace(const cv::Mat& src, const CubeFace& face, double shade, cv::Mat& out);
 
 // Composes the frame from the finished canvas: `to` where it is 255.
 void ComposeCanvas(const FrameRequest& request, MaskCanvas& canvas, cv::Mat& out);

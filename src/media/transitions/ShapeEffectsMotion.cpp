@@ -164,28 +164,35 @@ void CubeRotate3D(const FrameRequest& request, const EffectParameters& parameter
     const Edge oldFar = project(c + s, c - s);
     const double extent = horizontal ? size.width : size.height;
     const double depthExtent = horizontal ? size.height : size.width;
+    // In pixel centres: the frame's corners are at -0.5 and size - 0.5.
     const auto point = [&](const Edge& edge, double side) {
         const double along = (mirrored ? -edge.along : edge.along) * extent / 2 + extent / 2;
         const double across = side * edge.half * depthExtent / 2 + depthExtent / 2;
-        return horizontal ? cv::Point2d(along, across) : cv::Point2d(across, along);
+        return (horizontal ? cv::Point2d(along, across) : cv::Point2d(across, along)) -
+               cv::Point2d(0.5, 0.5);
     };
     // A face from its edge nearer the start of the picture to the other one.
     const auto face = [&](const Edge& first, const Edge& second) {
-        return horizontal
-                   ? Quad{point(first, -1), point(second, -1), point(second, 1), point(first, 1)}
-                   : Quad{point(first, -1), point(first, 1), point(second, 1), point(second, -1)};
+        return horizontal ? CubeFace{{point(first, -1), point(second, -1), point(second, 1),
+                                      point(first, 1)},
+                                     true}
+                          : CubeFace{{point(first, -1), point(first, 1), point(second, 1),
+                                      point(second, -1)},
+                                     false};
     };
     Fill(out, request.background);
     const double newShade = 0.4 + 0.6 * s;
     const double oldShade = 0.4 + 0.6 * c;
     if (!mirrored) {
-        if (shared.along > newFar.along) WarpQuad(request.to, face(newFar, shared), newShade, out);
+        if (shared.along > newFar.along)
+            PasteCubeFace(request.to, face(newFar, shared), newShade, out);
         if (oldFar.along > shared.along)
-            WarpQuad(request.from, face(shared, oldFar), oldShade, out);
+            PasteCubeFace(request.from, face(shared, oldFar), oldShade, out);
     } else {
-        if (shared.along > newFar.along) WarpQuad(request.to, face(shared, newFar), newShade, out);
+        if (shared.along > newFar.along)
+            PasteCubeFace(request.to, face(shared, newFar), newShade, out);
         if (oldFar.along > shared.along)
-            WarpQuad(request.from, face(oldFar, shared), oldShade, out);
+            PasteCubeFace(request.from, face(oldFar, shared), oldShade, out);
     }
 }
 

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
-#include <mutex>
 #include <string_view>
 
 extern "C" {
@@ -13,6 +12,8 @@ extern "C" {
 #include <libswresample/swresample.h>
 #include <libswscale/swscale.h>
 }
+
+#include "media/video/LibavLog.h"
 
 namespace tesselux {
 
@@ -24,11 +25,10 @@ std::string ErrorText(int code) {
     return text;
 }
 
-// The libraries' own messages would only clutter the console during a show;
-// every failure that matters reaches the caller as a reason.
-void QuietLibraries() {
-    static std::once_flag once;
-    std::call_once(once, [] { av_log_set_level(AV_LOG_FATAL); });
+// What the libraries said last on this thread, to follow a reason.
+std::string LibraryDetail() {
+    const std::string said = libav::TakeLastError();
+    return said.empty() ? std::string() : "; " + said;
 }
 
 bool IsPictureStream(const AVStream& stream) {
@@ -81,7 +81,10 @@ void FfmpegDecoder::Close() {
 }
 
 bool FfmpegDecoder::Open(const std::string& path, VideoPlayer::ClipInfo& info, std::string& error) {
-    QuietLibraries();
+    // The libraries' complaints stay off the console; the last one names
+    // what was wrong in the reason given.
+    libav::RouteLibraryMessages();
+    libav::TakeLastError();
     Close();
     info = {};
     const std::string name = std::filesystem::path(path).filename().string();
@@ -92,13 +95,13 @@ bool FfmpegDecoder::Open(const std::string& path, VideoPlayer::ClipInfo& info, s
     }
     int result = avformat_open_input(&format_, path.c_str(), nullptr, nullptr);
     if (result < 0) {
-        error = name + ": not a readable media file (" + ErrorText(result) + ")";
+        error = name + ": not a readable media file (" + ErrorText(result) + LibraryDetail() + ")";
         format_ = nullptr;
         return false;
     }
     result = avformat_find_stream_info(format_, nullptr);
     if (result < 0) {
-        error = name + ": not a readable media file (" + ErrorText(result) + ")";
+        error = name + ": not a readable media file (" + ErrorText(result) + LibraryDetail() + ")";
         Close();
         return false;
     }
@@ -119,7 +122,7 @@ bool FfmpegDecoder::Open(const std::string& path, VideoPlayer::ClipInfo& info, s
     video_ = OpenCodec(stream);
     if (video_ == nullptr || video_->width <= 0 || video_->height <= 0) {
         error = name + ": its video cannot be decoded (" +
-                avcodec_get_name(stream.codecpar->codec_id) + ")";
+                avcodec_get_name(stream.codecpar->codec_id) + LibraryDetail() + ")";
         Close();
         return false;
     }

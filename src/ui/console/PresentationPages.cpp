@@ -44,7 +44,7 @@ QGroupBox* BuildTransitions(QWidget& page) {
     auto* group = kit::Group(&page, "TransGroup", "Personalizations");
     auto* grid = kit::Grid(group);
     grid->setVerticalSpacing(6);
-    grid->addWidget(kit::Label(group, "Label29", "Time (s)"), 0, 1);
+    grid->addWidget(kit::Label(group, "Label29", "Time (1/10 s)"), 0, 1);
     // Each transition takes two rows and a gap row after them.
     AddTransition(*grid, *group, 0, "Label9", "Picture transition in", "PictTransInBox", 139,
                   "PictFadeIn");

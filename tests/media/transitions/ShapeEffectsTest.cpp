@@ -4,6 +4,7 @@
 
 #include <opencv2/core.hpp>
 
+#include "media/transitions/ShapeEffectsCommon.h"
 #include "media/transitions/Transition.h"
 
 namespace tesselux::transitions {
@@ -51,6 +52,47 @@ TEST(ShapeEffectsTest, FramesThinnerThanTheLayoutRender) {
                 EXPECT_EQ(frame.size(), size);
             }
         }
+    }
+}
+
+// A cube face that covers the frame exactly shows the picture unchanged,
+// whichever way it turns: no half-pixel shift, no lost edge row or column;
+// half of it covered gives an even, antialiased edge.
+TEST(ShapeEffectsTest, ACubeFaceOnTheWholeFrameIsThePictureItself) {
+    const cv::Size size(57, 41);
+    cv::Mat picture(size, CV_8UC3);
+    cv::randu(picture, 0, 256);
+    const cv::Point2d topLeft(-0.5, -0.5);
+    const cv::Point2d bottomRight(size.width - 0.5, size.height - 0.5);
+    for (const bool upright : {true, false}) {
+        SCOPED_TRACE(upright ? "turning about the upright axis" : "turning about the level axis");
+        const shapes::CubeFace whole{{topLeft, cv::Point2d(bottomRight.x, topLeft.y), bottomRight,
+                                      cv::Point2d(topLeft.x, bottomRight.y)},
+                                     upright};
+        cv::Mat out(size, CV_8UC3, cv::Scalar::all(0));
+        shapes::PasteCubeFace(picture, whole, 1.0, out);
+        EXPECT_LE(cv::norm(out, picture, cv::NORM_INF), 1);
+        // Darkened to half.
+        shapes::PasteCubeFace(picture, whole, 0.5, out);
+        cv::Mat half;
+        picture.convertTo(half, -1, 0.5);
+        EXPECT_LE(cv::norm(out, half, cv::NORM_INF), 1);
+        // Its far edge half way through the last column or row: that one is
+        // half the picture over black, the rest untouched by the black.
+        shapes::CubeFace shorter = whole;
+        if (upright) {
+            shorter.corners[1].x -= 0.5;
+            shorter.corners[2].x -= 0.5;
+        } else {
+            shorter.corners[2].y -= 0.5;
+            shorter.corners[3].y -= 0.5;
+        }
+        out.setTo(cv::Scalar::all(0));
+        shapes::PasteCubeFace(picture, shorter, 1.0, out);
+        const cv::Rect edge = upright ? cv::Rect(size.width - 1, 0, 1, size.height)
+                                      : cv::Rect(0, size.height - 1, size.width, 1);
+        const double ratio = cv::sum(out(edge))[0] / cv::sum(picture(edge))[0];
+        EXPECT_NEAR(ratio, 0.5, 0.1);
     }
 }
 
