@@ -165,6 +165,13 @@ const std::vector<TextApplication>& InterfaceTextApplications() {
     {363, {"RBRecord"}},
     {364, {"ExplorerBtn"}},
     {382, {"ContactLbl"}},
+    {451, {"TabGuests"}},
+    {452, {"GuestsGroup"}},
+    {453, {"GuestsLbl"}},
+    {454, {"GuestsAddressLbl"}},
+    {455, {"GuestsPortLbl"}},
+    {456, {"GuestsCodeLbl"}},
+    {457, {"GuestsCardBtn"}},
     };
     return table;
 }

@@ -31,6 +31,7 @@ class QtPreviewPlayer;
 class QtTimers;
 class TForm1;
 class TForm2;
+class GuestsTab;
 class WebUpdate;
 class WebUpdateWindow;
 class ViewerWindow;
@@ -66,6 +67,7 @@ public:
     ViewerWindow& viewerWindow() { return *viewerWindow_; }
     ColoursTab& colours() { return *colours_; }
     QtPreviewPlayer* previewPlayer() { return preview_.get(); }
+    GuestsTab& guests() { return *guests_; }
 
 private:
     void ConnectActions();
@@ -117,6 +119,9 @@ private:
     std::unique_ptr<ScaleSetting> scale_;
     std::unique_ptr<QtPreviewPlayer> preview_;
     std::unique_ptr<RecordingControl> recording_;
+    // The phones' upload service: stopped first, while the console it logs
+    // to is still there.
+    std::unique_ptr<GuestsTab> guests_;
 };
 
 }  // namespace tesselux
