@@ -116,6 +116,12 @@ public:
                    " (the address is not this machine's, or the port is taken)";
         }
         thread_ = std::thread([this] { server_.listen_after_bind(); });
+        // The library's stop() does nothing before its loop runs, so a Stop
+        // right after Start would wait for ever: Start returns only once
+        // the loop is running (connections wait in the backlog meanwhile).
+        for (int waited = 0; waited < 2000 && !server_.is_running(); ++waited) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
         return {};
     }
 

@@ -28,7 +28,10 @@ private slots:
         KnownFolders known;
         known.program = dir.filePath("bin").toStdString();
         known.workspaceOverride = dir.filePath("ws").toStdString();
-        std::filesystem::create_directories(known.program);
+        // The shipped language, so no warning box stops the start.
+        std::filesystem::create_directories(known.program + "/Languages");
+        std::filesystem::copy_file(std::string(TESSELUX_SOURCE_DIR) + "/languages/English.lan",
+                                   known.program + "/Languages/English.lan");
         ConsoleApplication program(known);
         QVERIFY(program.Start());
         QTRY_VERIFY(program.core().lifecycle().SetupDone);

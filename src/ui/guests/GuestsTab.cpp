@@ -11,6 +11,7 @@
 #include <QPixmap>
 #include <QPushButton>
 #include <QSpinBox>
+#include <QTabWidget>
 #include <QTimer>
 
 #include <filesystem>
@@ -131,6 +132,15 @@ GuestsTab::GuestsTab(QWidget& form, Console& core, UploadServiceOptions base)
     });
     FillAddresses();
     ShowState();
+    // The language's texts come in after the windows are made, and again
+    // with every language switch: the tab's own lines follow when it shows.
+    QTimer::singleShot(0, this, [this] { ShowState(); });
+    if (auto* tabs = form_.findChild<QTabWidget*>(QStringLiteral("PageControl2"))) {
+        connect(tabs, &QTabWidget::currentChanged, this, [this] {
+            FillAddresses();
+            ShowState();
+        });
+    }
 }
 
 GuestsTab::~GuestsTab() = default;
