@@ -14,8 +14,8 @@
 #include <QProgressBar>
 #include <QScreen>
 #include <QScrollArea>
-#include <QStatusBar>
 #include <QSpinBox>
+#include <QStatusBar>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTableWidget>
@@ -110,11 +110,10 @@ const std::vector<Kind>& ExpectedKinds() {
 
 // Settings the table holds that are no control of the console.
 bool IsPlainValue(std::string_view name) {
-    static const std::string_view kValues[] = {"SourceFolder", "LibraryFolder", "BoothFolder",
-                                               "VideoFolder",  "CopyFolder",    "RecordingFolder",
-                                               "Language",     "Sources",       "Commercials",
-                                               "Skin",         "Sourceview",    "UpdateAddress",
-                                               "ConsoleScale"};
+    static const std::string_view kValues[] = {
+        "SourceFolder",    "LibraryFolder", "BoothFolder",  "VideoFolder",   "CopyFolder",
+        "RecordingFolder", "Language",      "Sources",      "Commercials",   "Skin",
+        "Sourceview",      "UpdateAddress", "ConsoleScale", "GuestsAddress", "GuestsMaxMB"};
     return std::find(std::begin(kValues), std::end(kValues), name) != std::end(kValues);
 }
 
@@ -303,9 +302,8 @@ private slots:
                 continue;
             }
             pages.setCurrentIndex(page);
-            const int subPages = pages.widget(page)->objectName() == QLatin1String("TabAdmin")
-                                     ? admin->count()
-                                     : 1;
+            const int subPages =
+                pages.widget(page)->objectName() == QLatin1String("TabAdmin") ? admin->count() : 1;
             for (int sub = 0; sub < subPages; ++sub) {
                 admin->setCurrentIndex(sub);
                 QCoreApplication::processEvents();
@@ -325,7 +323,9 @@ private slots:
                              QRect(shown->mapTo(scroll->widget(), QPoint(0, 0)), shown->size())),
                          qPrintable(name));
                 scroll->ensureWidgetVisible(form_->findChild<QWidget*>("WaitBar"));
-                QVERIFY(form_->findChild<QWidget*>("WaitBar")->visibleRegion().boundingRect().height() > 0);
+                QVERIFY(
+                    form_->findChild<QWidget*>("WaitBar")->visibleRegion().boundingRect().height() >
+                    0);
             }
         }
     }
