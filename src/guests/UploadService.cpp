@@ -115,6 +115,7 @@ public:
             return "cannot listen on " + options_.address + ":" + std::to_string(options_.port) +
                    " (the address is not this machine's, or the port is taken)";
         }
+        server_.WidenBacklog();
         thread_ = std::thread([this] { server_.listen_after_bind(); });
         // The library's stop() does nothing before its loop runs, so a Stop
         // right after Start would wait for ever: Start returns only once
@@ -148,6 +149,11 @@ private:
                 return new httplib::ThreadPool(static_cast<std::size_t>(threads));
             };
         }
+
+        // The library listens with a backlog of five: a crowd of phones
+        // connecting at once would find connections refused. Listening again
+        // on the bound socket only widens the queue.
+        void WidenBacklog() { ::listen(svr_sock_, SOMAXCONN); }
 
     private:
         bool process_and_close_socket(socket_t socket) override {
