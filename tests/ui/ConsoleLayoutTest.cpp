@@ -111,9 +111,9 @@ const std::vector<Kind>& ExpectedKinds() {
 // Settings the table holds that are no control of the console.
 bool IsPlainValue(std::string_view name) {
     static const std::string_view kValues[] = {
-        "SourceFolder",    "LibraryFolder", "BoothFolder", "VideoFolder", "CopyFolder",
-        "RecordingFolder", "Language",      "Sources",     "Commercials", "Skin",
-        "Sourceview",      "UpdateAddress", "ConsoleScale"};
+        "SourceFolder",    "LibraryFolder", "BoothFolder",  "VideoFolder",   "CopyFolder",
+        "RecordingFolder", "Language",      "Sources",      "Commercials",   "Skin",
+        "Sourceview",      "UpdateAddress", "ConsoleScale", "GuestsAddress", "GuestsMaxMB"};
     return std::find(std::begin(kValues), std::end(kValues), name) != std::end(kValues);
 }
 

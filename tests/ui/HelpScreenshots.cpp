@@ -383,6 +383,23 @@ bool ModerationShots(ConsoleApplication& program, TForm1& console, const QDir& h
 
 }  // namespace
 
+// Admin > "Guests" with the upload service switched on, its QR code and a
+// code for the event; switched off again afterwards.
+bool GuestsShot(ConsoleApplication& program, TForm1& console, const QDir& help) {
+    ControlValues& values = program.core().values();
+    values.SetText("GuestsCode", "GALA26");
+    values.SetFlag("SWGuests", true);
+    ShowPage(console, "PageControl3", "TabAdmin");
+    ShowPage(console, "PageControl2", "TabGuests");
+    Settle(500);
+    const bool ok = Grab(console, help, QStringLiteral("guests-admin"));
+    values.SetFlag("SWGuests", false);
+    values.SetText("GuestsCode", "");
+    ShowPage(console, "PageControl2", "TabLog");
+    ShowPage(console, "PageControl3", "TabView");
+    return ok;
+}
+
 int main(int argc, char** argv) {
     QApplication application(argc, argv);
     QApplication::setApplicationName("Tesselux");
@@ -416,6 +433,10 @@ int main(int argc, char** argv) {
     ChooseLanguage(program, "English");
     Settle(1500);
 
+    // TESSELUX_SHOT=guests takes only the Guests tab.
+    if (qEnvironmentVariable("TESSELUX_SHOT") == QStringLiteral("guests")) {
+        return GuestsShot(program, console, help) ? 0 : 1;
+    }
     // TESSELUX_SHOT=interlude takes only the interlude's picture.
     if (qEnvironmentVariable("TESSELUX_SHOT") == QStringLiteral("interlude")) {
         ShowPage(console, "PageControl3", "TabView");
@@ -500,6 +521,8 @@ int main(int argc, char** argv) {
     auto* about = console.findChild<AboutWindow*>("AboutForm");
     ok = Grab(*about, help, QStringLiteral("about")) && ok;
     about->close();
+
+    ok = GuestsShot(program, console, help) && ok;
 
     ChooseLanguage(program, "German");
     ok = Grab(console, help, QStringLiteral("console-german")) && ok;

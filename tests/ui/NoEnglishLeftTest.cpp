@@ -103,9 +103,10 @@ const std::set<QString>& Names() {
 // says: one word each, spelled the same in that language.
 const std::set<QString>& SameInLanguage(const QString& language) {
     static const std::map<QString, std::set<QString>> same = {
-        {"German", {"admin", "animation", "pause", "original", "normal", "linear", "moderation"}},
+        {"German",
+         {"admin", "animation", "pause", "original", "normal", "linear", "moderation", "port"}},
         {"French",
-         {"admin", "date", "pause", "original", "source", "sources", "saturation", "image",
+         {"admin", "date", "pause", "original", "source", "sources", "saturation", "image", "port",
           "images", "animation", "portrait", "normal", "simple", "invisible", "vortex"}},
         {"Dutch", {"help", "contrast", "camera", "freq.", "vortex", "normal"}},
         {"Spanish", {"admin", "original", "normal", "simple", "invisible"}},

@@ -129,6 +129,14 @@ const std::vector<ControlDefinition>& ConsoleControlTable() {
         {"ContactInfo", K::Text, 0, 0, 0},
         // New booth and guest photos wait for the operator's approval.
         {"SWModerate", K::Flag, 0, 1, 0},
+        // Admin > "Guests": the phones' upload service. The switch is off at
+        // every start (it is not stored); the address is one of this
+        // machine's, empty for the first a phone can reach.
+        {"SWGuests", K::Flag, 0, 1, 0},
+        {"GuestsAddress", K::Text, 0, 0, 0},
+        {"GuestsPort", K::Integer, 1024, 65535, 8080},
+        {"GuestsCode", K::Text, 0, 0, 0},
+        {"GuestsMaxMB", K::Integer, 1, 200, 25},
     };
     return table;
 }

@@ -54,6 +54,10 @@ const std::vector<Entry>& ReadTable() {
         {"Settings", "Console scale", "ConsoleScale", F::Integer, F::Integer},
         {"Settings", "Contact", "ContactInfo", F::Text, F::Text},
         {"Settings", "Moderation", "SWModerate", F::Flag, F::Flag},
+        {"Settings", "Guest address", "GuestsAddress", F::Text, F::Text},
+        {"Settings", "Guest port", "GuestsPort", F::Integer, F::Integer},
+        {"Settings", "Guest event code", "GuestsCode", F::Text, F::Text},
+        {"Settings", "Guest photo limit MB", "GuestsMaxMB", F::Integer, F::Integer},
         {"Colours", "Brightness", "BrightBar", F::Integer, F::Integer},
         {"Colours", "Contrast", "ContrastBar", F::Integer, F::Integer},
         {"Colours", "Saturation", "SaturationBar", F::Integer, F::Integer},
@@ -121,6 +125,7 @@ const std::vector<const char*>& WriteOrder() {
         "RecordingFolder", "SWMute", "Language", "CodecBox", "RecordName", "RateBox", "Duration", "Skin",
         "Sourceview", "UpdateAddress", "ConsoleScale", "ContactInfo",
         "SWModerate",
+        "GuestsAddress", "GuestsPort", "GuestsCode", "GuestsMaxMB",
         // Colours, Transition as read.
         "BrightBar", "ContrastBar", "SaturationBar", "RedBar", "GreenBar", "BlueBar",
         "PictTransInBox", "PictTransOutBox", "VideoTransInBox", "VideoTransOutBox", "VidFadeIn",

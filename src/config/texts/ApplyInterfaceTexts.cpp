@@ -173,6 +173,13 @@ const std::vector<TextApplication>& InterfaceTextApplications() {
     {513, {"FindBtn"}},
     {516, {"WhereGroup"}},
     {526, {"ExportMosaic1"}},
+    {451, {"TabGuests"}},
+    {452, {"GuestsGroup"}},
+    {453, {"GuestsLbl"}},
+    {454, {"GuestsAddressLbl"}},
+    {455, {"GuestsPortLbl"}},
+    {456, {"GuestsCodeLbl"}},
+    {457, {"GuestsCardBtn"}},
     };
     return table;
 }

@@ -20,6 +20,7 @@
 
 #include "ui/console/ConsoleLists.h"
 #include "ui/console/ConsolePages.h"
+#include "ui/guests/GuestsTab.h"
 #include "ui/widgets/ControlKit.h"
 #include "ui/widgets/ToggleSwitch.h"
 
@@ -219,6 +220,7 @@ void BuildAdmin(QWidget& page) {
     BuildLocations(*AddPage(*tabs, "TabLoc", "Locations"));
     BuildGrayscale(*AddPage(*tabs, "TabGray", "Grayscale"));
     BuildRecordings(*AddPage(*tabs, "TabRecord", "Recordings"));
+    BuildGuests(*AddPage(*tabs, "TabGuests", "Guests"));
 }
 
 }  // namespace tesselux::pages

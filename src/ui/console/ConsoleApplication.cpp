@@ -35,11 +35,13 @@
 #include "media/CinemaRecording.h"
 #include "media/camera/CameraControl.h"
 #include "media/commercials/Commercials.h"
+#include "guests/UploadService.h"
 #include "media/recording/RecordingControl.h"
 #include "ui/console/ColoursTab.h"
 #include "ui/console/QtConsoleView.h"
 #include "ui/console/TForm1.h"
 #include "ui/moderation/ModerationPage.h"
+#include "ui/guests/GuestsTab.h"
 #include "ui/platform/QtAppControl.h"
 #include "ui/platform/QtBackgroundWork.h"
 #include "ui/platform/QtDialogs.h"
@@ -189,6 +191,11 @@ ConsoleApplication::ConsoleApplication(KnownFolders known, std::unique_ptr<UrlOp
     // Owned by the console window.
     new ControlBinding(*console_, core_->values(), core_->interlocks());
     new GroupInformation(*console_, core_->texts(), core_->scale());
+    UploadServiceOptions guests;
+    guests.clock = &clock_;
+    // Guests learn from the live cycle where their photo went.
+    guests.statusSource = &controller_->moderation().whereabouts();
+    guests_ = std::make_unique<GuestsTab>(*console_, *core_, std::move(guests));
     ConnectActions();
     ConnectPreviewPlayer();
     DisablePendingControls(*console_);

@@ -37,6 +37,7 @@ class QtPreviewPlayer;
 class QtTimers;
 class TForm1;
 class TForm2;
+class GuestsTab;
 class WebUpdate;
 class WebUpdateWindow;
 class ViewerWindow;
@@ -72,6 +73,7 @@ public:
     ViewerWindow& viewerWindow() { return *viewerWindow_; }
     ColoursTab& colours() { return *colours_; }
     QtPreviewPlayer* previewPlayer() { return preview_.get(); }
+    GuestsTab& guests() { return *guests_; }
 
 private:
     void ConnectActions();
@@ -137,6 +139,9 @@ private:
     std::unique_ptr<CameraPort> camera_;
     std::unique_ptr<CameraView> cameraView_;
     std::unique_ptr<CameraControl> cameraControl_;
+    // The phones' upload service: stopped first, while the console it logs
+    // to is still there.
+    std::unique_ptr<GuestsTab> guests_;
 };
 
 }  // namespace tesselux

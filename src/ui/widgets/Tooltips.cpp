@@ -23,7 +23,7 @@ void ApplyTooltips(QWidget& console, const InterfaceTexts& texts) {
         {"SourceImg", 368},    {"BackCol", 369},      {"ShapeBar", 370},     {"StartSizeBar", 371},
         {"RebuildBox", 372},   {"CBClear", 373},      {"CBClearBooth", 374}, {"CBWholePhoto", 375},
         {"RefreshSpin", 376},  {"PlayerBtn", 377},    {"InitBtn", 365},      {"FilterImg", 366},
-        {"ResetFilterBtn", 367},
+        {"ResetFilterBtn", 367}, {"GuestsCode", 465},    {"GuestsAddressBox", 466},
     };
     for (const Tip& tip : kTips) {
         if (auto* widget = console.findChild<QWidget*>(QLatin1String(tip.control))) {
