@@ -94,7 +94,7 @@ TEST_F(RecordExportsTest, ExportsImageListAndConfirms) {
     grid.SetCell(2, 1, "0");
     ASSERT_TRUE(exports.ExportImageList());
     const std::string path = documents / "ImageList_12Dec26.csv";
-    EXPECT_EQ(testing::ReadFile(path), "1,a.jpg,0,\r\n,,,\r\n");
+    EXPECT_EQ(testing::ReadFile(path), "1,a.jpg,0,,\r\n,,,,\r\n");
     EXPECT_EQ(dialogs.Texts("information").back(), "Image list file saved as: " + path);
 }
 

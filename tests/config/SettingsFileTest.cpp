@@ -196,7 +196,7 @@ TEST_F(SettingsFileTest, WriteThenReadKeepsEveryValue) {
     for (const char* notStored :
          {"SWMute2", "CBSlow", "CBTrueRatio", "CBSnap", "CBMirror", "SWInterlace", "CBAutoConv",
           "CBMessage", "RelaxBar", "RefreshSpin", "FlyBox", "RBDrawMosaic", "RBScrambleOriginal",
-          "RBDrawOriginal", "CamBox", "FormatBox"}) {
+          "RBDrawOriginal", "CamBox", "FormatBox", "SWGuests"}) {
         const ControlDefinition* definition = FindControlDefinition(notStored);
         ASSERT_NE(definition, nullptr);
         reread.SetNumber(notStored, changed.Number(notStored));

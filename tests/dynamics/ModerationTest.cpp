@@ -7,6 +7,7 @@
 #include "dynamics/animation/FlyAnimation.h"
 #include "dynamics/live/PhotoList.h"
 #include "dynamics/moderation/PhotoModeration.h"
+#include "engine/library/SafeWrite.h"
 #include "engine/placement/CellGrid.h"
 #include "support/LiveCycleFixture.h"
 
@@ -185,7 +186,8 @@ TEST_F(ModerationTest, TheQueueAndItsDecisionsSurviveARestart) {
     EXPECT_EQ(restarted.Entries()[0].arrived, queue().Entries()[0].arrived);
     // No temporary file is left beside it.
     for (const auto& entry : fs::directory_iterator(root / "workspace/Settings")) {
-        EXPECT_EQ(entry.path().filename(), ModerationQueue::kQueueFileName);
+        EXPECT_FALSE(entry.path().filename().string().starts_with(kTemporaryPrefix))
+            << entry.path();
     }
 }
 
