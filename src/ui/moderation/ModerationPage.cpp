@@ -94,7 +94,9 @@ ModerationPage::ModerationPage(QWidget& page, PhotoModeration& moderation,
 }
 
 bool ModerationPage::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == list_ && event->type() == QEvent::KeyPress) {
+    // The type first: while the list is being destroyed it is no longer a
+    // QListWidget, and comparing through the QPointer would cast it as one.
+    if (event->type() == QEvent::KeyPress && watched == static_cast<QObject*>(list_.get())) {
         const auto* key = static_cast<QKeyEvent*>(event);
         if (key->modifiers() == Qt::NoModifier && key->key() == Qt::Key_A) {
             ApproveCurrent();
