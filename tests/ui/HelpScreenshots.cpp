@@ -14,10 +14,11 @@
 #include <QDeadlineTimer>
 #include <QDialog>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QGroupBox>
-#include <QLineEdit>
 #include <QImage>
 #include <QLabel>
+#include <QLineEdit>
 #include <QLocale>
 #include <QMenu>
 #include <QMessageBox>
@@ -27,6 +28,9 @@
 #include <QThread>
 #include <QTimer>
 
+#include <algorithm>
+#include <cstdlib>
+#include <deque>
 #include <filesystem>
 #include <functional>
 #include <utility>
@@ -114,6 +118,41 @@ bool WaitFor(const std::function<bool()>& done, int milliseconds) {
         QApplication::processEvents(QEventLoop::AllEvents, 20);
     }
     return done();
+}
+
+// Films the console until the interlude view hides, then keeps the frame from
+// the middle of the fade back to the mosaic (fadeOutMs before the end).
+bool SaveFadeOut(QWidget& console, const QWidget& view, int fadeOutMs, const QDir& folder,
+                 const QString& name) {
+    struct Shot {
+        qint64 at;
+        QImage image;
+    };
+    std::deque<Shot> shots;
+    QElapsedTimer clock;
+    clock.start();
+    const QDeadlineTimer deadline(180'000);
+    while (!view.isHidden() && !deadline.hasExpired()) {
+        shots.push_back({clock.elapsed(), console.grab().toImage()});
+        while (shots.size() > 2 && shots.front().at < shots.back().at - fadeOutMs - 2000) {
+            shots.pop_front();
+        }
+        // The event loop keeps running between grabs: the transition's frames
+        // are shown by it.
+        const QDeadlineTimer next(150);
+        while (!next.hasExpired()) {
+            QApplication::processEvents(QEventLoop::AllEvents, 10);
+        }
+    }
+    if (!view.isHidden() || shots.empty()) {
+        return false;
+    }
+    const qint64 wanted = clock.elapsed() - fadeOutMs / 2;
+    const auto best =
+        std::min_element(shots.begin(), shots.end(), [wanted](const Shot& a, const Shot& b) {
+            return std::abs(a.at - wanted) < std::abs(b.at - wanted);
+        });
+    return Save(best->image, folder, name);
 }
 
 // A portrait booth photo stored on its side with an orientation tag, as
@@ -209,6 +248,7 @@ bool ClipShot(ConsoleApplication& program, TForm1& console, const QDir& help) {
         return true;
     }
     core.values().SetNumber("VidFadeIn", 10);
+    core.values().SetNumber("VidFadeOut", 30);
     core.selection().commercialIndex = clip;
     auto* view = console.findChild<QWidget*>("ComViewer");
     if (view == nullptr || !WaitFor([&] { return view->isHidden(); }, 20'000)) {
@@ -227,6 +267,7 @@ bool ClipShot(ConsoleApplication& program, TForm1& console, const QDir& help) {
     // Well past the one-second fade, inside the six-second clip.
     Settle(3500);
     ok = ok && Save(console.grab().toImage(), help, QStringLiteral("interlude-clip"));
+    ok = ok && SaveFadeOut(console, *view, 3000, help, QStringLiteral("interlude-clip-fade-out"));
     if (!ok) {
         for (const auto& line : core.log().Lines()) {
             QTextStream(stderr) << QString::fromStdString(line) << "\n";
@@ -243,8 +284,8 @@ bool ClipShot(ConsoleApplication& program, TForm1& console, const QDir& help) {
 bool InterludeShot(ConsoleApplication& program, TForm1& console, const QDir& help) {
     ControlValues& values = program.core().values();
     const std::pair<const char*, int> settings[] = {
-        {"BlendBar", 2}, {"ShowBar", 2},  {"FlyBar", 4},     {"SleepBar", 2},
-        {"ComBar", 60},  {"PictBar", 24}, {"PictFadeIn", 60}};
+        {"BlendBar", 2}, {"ShowBar", 2},  {"FlyBar", 4},      {"SleepBar", 2},
+        {"ComBar", 60},  {"PictBar", 24}, {"PictFadeIn", 60}, {"PictFadeOut", 40}};
     for (const auto& [bar, position] : settings) {
         values.SetNumber(bar, position);
     }
@@ -252,6 +293,11 @@ bool InterludeShot(ConsoleApplication& program, TForm1& console, const QDir& hel
     for (std::size_t k = 0; k < names.size(); ++k) {
         if (names[k] == "Circular Wipe from Center") {
             values.SetNumber("PictTransInBox", static_cast<double>(k) + 2);
+        }
+        // Back to the mosaic with a wipe, so its middle shows both.
+        if (names[k] == "Wipe Left to Right") {
+            values.SetNumber("PictTransOutBox", static_cast<double>(k) + 2);
+            values.SetNumber("VideoTransOutBox", static_cast<double>(k) + 2);
         }
     }
     // The first still of the list: a clip sorts before them in the demo.
@@ -267,6 +313,7 @@ bool InterludeShot(ConsoleApplication& program, TForm1& console, const QDir& hel
     bool ok = view != nullptr && WaitFor([&] { return !view->isHidden(); }, 120'000);
     Settle(3000);
     ok = ok && Save(console.grab().toImage(), help, QStringLiteral("interlude-transition"));
+    ok = ok && SaveFadeOut(console, *view, 4000, help, QStringLiteral("interlude-fade-out"));
     if (!ok) {
         for (const auto& line : program.core().log().Lines()) {
             QTextStream(stderr) << QString::fromStdString(line) << "\n";
@@ -362,8 +409,8 @@ bool ModerationShots(ConsoleApplication& program, TForm1& console, const QDir& h
     }
     console.findChild<QAbstractButton*>("StartBtn")->click();
     ShowPage(console, "PageControl3", "TabModeration");
-    const bool queued = WaitFor(
-        [&] { return program.dynamics().moderation().queue().Waiting() >= made; }, 20'000);
+    const bool queued =
+        WaitFor([&] { return program.dynamics().moderation().queue().Waiting() >= made; }, 20'000);
     Settle(2000);  // the thumbnails arrive from the workers
     if (auto* search = console.findChild<QLineEdit*>("PhotoSearch")) {
         search->setText(QStringLiteral("R-12"));
@@ -377,7 +424,8 @@ bool ModerationShots(ConsoleApplication& program, TForm1& console, const QDir& h
     ShowPage(console, "PageControl3", "TabView");
     program.dynamics().moderation().Find("R-12");
     Settle(500);
-    ok = Save(program.mosaicView().grab().toImage(), help, QStringLiteral("mosaic-highlight")) && ok;
+    ok =
+        Save(program.mosaicView().grab().toImage(), help, QStringLiteral("mosaic-highlight")) && ok;
     return ok;
 }
 
