@@ -247,7 +247,7 @@ bool ClipShot(ConsoleApplication& program, TForm1& console, const QDir& help) {
         QTextStream(stderr) << "no clip in the workspace's interludes: no clip picture\n";
         return true;
     }
-    core.values().SetNumber("VidFadeIn", 10);
+    core.values().SetNumber("VidFadeIn", 30);
     core.values().SetNumber("VidFadeOut", 30);
     core.selection().commercialIndex = clip;
     auto* view = console.findChild<QWidget*>("ComViewer");
@@ -256,16 +256,23 @@ bool ClipShot(ConsoleApplication& program, TForm1& console, const QDir& help) {
         return false;
     }
     console.findChild<QAbstractButton*>("StartBtn")->click();
-    // The clip's own interlude: the status bar names it.
-    bool ok = WaitFor(
-        [&] {
-            const auto& lines = core.log().Lines();
-            return !view->isHidden() && !lines.empty() &&
-                   lines.back().find("Commercials:") != std::string::npos;
-        },
-        400'000);
-    // Well past the one-second fade, inside the six-second clip.
-    Settle(3500);
+    // The clip's interlude starts with the view coming up: halfway through its
+    // three-second fade in, then well inside the clip, which the status bar
+    // and the log name.
+    bool ok = WaitFor([&] { return !view->isHidden(); }, 400'000);
+    const QDeadlineTimer halfway(1500);
+    while (!halfway.hasExpired()) {
+        QApplication::processEvents(QEventLoop::AllEvents, 10);
+    }
+    ok = ok && Save(console.grab().toImage(), help, QStringLiteral("interlude-clip-fade-in"));
+    ok = ok && WaitFor(
+                   [&] {
+                       const auto& lines = core.log().Lines();
+                       return !lines.empty() &&
+                              lines.back().find("Commercials:") != std::string::npos;
+                   },
+                   20'000);
+    Settle(2500);
     ok = ok && Save(console.grab().toImage(), help, QStringLiteral("interlude-clip"));
     ok = ok && SaveFadeOut(console, *view, 3000, help, QStringLiteral("interlude-clip-fade-out"));
     if (!ok) {
