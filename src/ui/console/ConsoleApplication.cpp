@@ -145,9 +145,11 @@ ConsoleApplication::ConsoleApplication(KnownFolders known, std::unique_ptr<UrlOp
     colours_ = std::make_unique<ColoursTab>(*console_, *core_, *work_);
     scale_ = std::make_unique<ScaleSetting>(*core_);
     recording_ = std::make_unique<RecordingControl>(
-        *core_, [view = mosaicView_](cv::Mat& mosaic, PhotoLayer& layer) {
-            mosaic = view->Mosaic();
-            layer = view->Layer();
+        *core_, [view = mosaicView_](RecordingControl::ShownView& shown) {
+            shown.mosaic = view->Mosaic();
+            shown.mosaicRevision = view->MosaicRevision();
+            shown.layer = view->Layer();
+            shown.viewSize = cv::Size(view->width(), view->height());
         });
     // Before the settings are read, which select the stored codec.
     recording_->ListCodecs();
