@@ -24,8 +24,8 @@
 #include "media/recording/RecordingControl.h"
 #include "ui/console/ConsoleApplication.h"
 #include "ui/console/TForm1.h"
-#include "ui/views/MosaicView.h"
 #include "ui/style/SkyStyle.h"
+#include "ui/views/MosaicView.h"
 
 namespace {
 
@@ -140,14 +140,16 @@ int main(int argc, char** argv) {
     WaitFor([&] { return logged("Conversion successful") || logged("Conversion failed"); },
             900'000);
     const cv::Mat& mosaic = program.mosaicView().Mosaic();
-    std::printf("seconds %d columns %d mosaic %d x %d view %d x %d: timer fired %d of %lld, "
-                "worst gap %lld ms\n",
-                seconds, columns, mosaic.cols, mosaic.rows, program.mosaicView().width(),
-                program.mosaicView().height(), ticks,
-                static_cast<long long>(seconds * 1000 / 42), static_cast<long long>(worst));
+    std::printf(
+        "seconds %d columns %d mosaic %d x %d view %d x %d: timer fired %d of %lld, "
+        "worst gap %lld ms\n",
+        seconds, columns, mosaic.cols, mosaic.rows, program.mosaicView().width(),
+        program.mosaicView().height(), ticks, static_cast<long long>(seconds * 1000 / 42),
+        static_cast<long long>(worst));
     for (const std::string& line : program.core().log().Lines()) {
         if (line.find("rame") != std::string::npos || line.find("Recording") != std::string::npos ||
-            line.find("Conversion") != std::string::npos || line.find("saved as") != std::string::npos) {
+            line.find("Conversion") != std::string::npos ||
+            line.find("saved as") != std::string::npos) {
             std::printf("%s\n", line.c_str());
         }
     }

@@ -229,8 +229,8 @@ private slots:
             const QSize shown = program.mosaicView().size();
             viewSize = cv::Size(shown.width() / 2 * 2, shown.height() / 2 * 2);
             const auto& log = program.core().log().Lines();
-            const std::string frameLine = "Frame size: " + std::to_string(viewSize.width) +
-                                          " x " + std::to_string(viewSize.height) + " @";
+            const std::string frameLine = "Frame size: " + std::to_string(viewSize.width) + " x " +
+                                          std::to_string(viewSize.height) + " @";
             QVERIFY(std::any_of(log.begin(), log.end(), [&](const std::string& line) {
                 return line.find(frameLine) != std::string::npos;
             }));

@@ -256,8 +256,8 @@ private slots:
         // Inside, the photo's two colours blended at 0.8 as on screen.
         const QPointF corner = view.ToView(layer.rect).topLeft();
         for (const QPointF& at : {corner + QPointF(10, 10), corner + QPointF(120, 90)}) {
-            const cv::Vec3b mine = frame.at<cv::Vec3b>(static_cast<int>(at.y()),
-                                                      static_cast<int>(at.x()));
+            const cv::Vec3b mine =
+                frame.at<cv::Vec3b>(static_cast<int>(at.y()), static_cast<int>(at.x()));
             QVERIFY(IsNear(painted.pixelColor(at.toPoint()), QColor(mine[2], mine[1], mine[0]), 3));
         }
     }

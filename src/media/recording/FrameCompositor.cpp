@@ -39,18 +39,17 @@ FrameLayout LayoutFrame(cv::Size frame, cv::Size mosaic, double fill) {
         return layout;
     }
     // Whole-pixel offsets: the view's half pixel is below what an encoder keeps.
-    layout.mosaicArea = cv::Rect((frame.width - fit.size.width) / 2,
-                                 (frame.height - fit.size.height) / 2, fit.size.width,
-                                 fit.size.height);
+    layout.mosaicArea =
+        cv::Rect((frame.width - fit.size.width) / 2, (frame.height - fit.size.height) / 2,
+                 fit.size.width, fit.size.height);
     layout.scale = fit.scale;
     return layout;
 }
 
-cv::Mat FrameBackdrop(const cv::Mat& mosaic, const FrameLayout& layout,
-                      std::uint32_t background) {
-    cv::Mat frame(layout.frame, CV_8UC3,
-                  cv::Scalar((background >> 16) & 0xFF, (background >> 8) & 0xFF,
-                             background & 0xFF));
+cv::Mat FrameBackdrop(const cv::Mat& mosaic, const FrameLayout& layout, std::uint32_t background) {
+    cv::Mat frame(
+        layout.frame, CV_8UC3,
+        cv::Scalar((background >> 16) & 0xFF, (background >> 8) & 0xFF, background & 0xFF));
     const cv::Rect area = layout.mosaicArea & cv::Rect(cv::Point(), layout.frame);
     if (mosaic.empty() || area.empty() || area != layout.mosaicArea) {
         return frame;

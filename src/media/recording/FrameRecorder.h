@@ -50,8 +50,8 @@ public:
     // Opens the file on the calling thread, so a recording that cannot start
     // is refused at once with the reason. Frames are `size` pixels with the
     // mosaic filling `fill` of the fitting size. Empty on success.
-    std::string Start(const std::string& path, const CodecEntry& codec, cv::Size size,
-                      double fill, double framesPerSecond);
+    std::string Start(const std::string& path, const CodecEntry& codec, cv::Size size, double fill,
+                      double framesPerSecond);
     // Queues one frame; pixels are copied only when there is room and they
     // changed since the last frame. False when it was dropped.
     bool Submit(const Shown& shown);

@@ -117,8 +117,8 @@ void MosaicView::resizeEvent(QResizeEvent* event) {
 }
 
 ViewFit FitInView(cv::Size mosaic, QSize widget) {
-    const MosaicFit fit = FitMosaic(mosaic, cv::Size(widget.width(), widget.height()),
-                                    MosaicView::kFill);
+    const MosaicFit fit =
+        FitMosaic(mosaic, cv::Size(widget.width(), widget.height()), MosaicView::kFill);
     if (fit.size.empty()) {
         return {};
     }
@@ -223,9 +223,9 @@ void MosaicView::paintEvent(QPaintEvent* event) {
     // cinema's) hides it: the mosaic is not drawn underneath.
     const bool covered = layer_.visible && layer_.opaque && layer_.alpha >= 1.0 &&
                          layer_.source.empty() && !layerImage_.isNull() && scale_ > 0 &&
-                         layerImage_.size() == target_.size().toSize() &&
-                         layer_.rect.x <= 0 && layer_.rect.y <= 0 &&
-                         layer_.rect.br().x >= mosaic_.cols && layer_.rect.br().y >= mosaic_.rows;
+                         layerImage_.size() == target_.size().toSize() && layer_.rect.x <= 0 &&
+                         layer_.rect.y <= 0 && layer_.rect.br().x >= mosaic_.cols &&
+                         layer_.rect.br().y >= mosaic_.rows;
     if (covered) {
         for (const QRect& margin : QRegion(rect()).subtracted(QRegion(target_.toAlignedRect()))) {
             painter.fillRect(margin, background_);
@@ -280,8 +280,9 @@ void MosaicView::paintEvent(QPaintEvent* event) {
 
 void MosaicView::SetHighlight(const cv::Rect& area) {
     const auto outline = [this](const cv::Rect& cell) {
-        return ToView(cv::Rect2d(cell)).toAlignedRect().adjusted(-kHighlightPen, -kHighlightPen,
-                                                                 kHighlightPen, kHighlightPen);
+        return ToView(cv::Rect2d(cell))
+            .toAlignedRect()
+            .adjusted(-kHighlightPen, -kHighlightPen, kHighlightPen, kHighlightPen);
     };
     if (!highlight_.empty()) {
         update(outline(highlight_));

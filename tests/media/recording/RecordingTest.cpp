@@ -13,10 +13,10 @@ extern "C" {
 #include <libavformat/avformat.h>
 }
 
+#include "dynamics/console/ViewFit.h"
 #include "media/recording/AviWriter.h"
 #include "media/recording/Codecs.h"
 #include "media/recording/Conversion.h"
-#include "dynamics/console/ViewFit.h"
 #include "media/recording/FrameCompositor.h"
 #include "media/recording/RecordingControl.h"
 #include "media/recording/RecordingNames.h"
@@ -145,8 +145,8 @@ TEST(FrameCompositor, FrameSizeIsTheViewsOrTheMosaicFittedIntoFullHdAlwaysEven) 
 // size (394 x 197 at 1.97 frame pixels a mosaic pixel, from 4, 52) on the
 // background, and the photo lands where the view shows it.
 TEST(FrameCompositor, ThePhotoLandsWhereTheViewShowsIt) {
-    cv::Mat mosaic(100, 200, CV_8UC3, cv::Scalar(0, 0, 255));                     // red
-    mosaic(cv::Rect(100, 0, 100, 100)).setTo(cv::Scalar(0, 255, 0));              // green
+    cv::Mat mosaic(100, 200, CV_8UC3, cv::Scalar(0, 0, 255));         // red
+    mosaic(cv::Rect(100, 0, 100, 100)).setTo(cv::Scalar(0, 255, 0));  // green
     const FrameLayout layout = LayoutFrame({402, 302}, mosaic.size(), kViewFill);
     EXPECT_EQ(layout.mosaicArea, cv::Rect(4, 52, 394, 197));
     cv::Mat frame = FrameBackdrop(mosaic, layout, 0x00FF0000);  // blue as 0x00BBGGRR
