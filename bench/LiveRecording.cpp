@@ -3,9 +3,11 @@
 //   TESSELUX_WORKSPACE=ws xvfb-run -a -s "-screen 0 1920x1080x24" tesselux_live_recording SECONDS
 //   COLUMNS
 // It builds a mosaic of COLUMNS cells across, starts the dynamics and a
-// recording at 24 frames/s, and prints the worst gap between two ticks of a
-// 42 ms timer on the interface thread (what the show's own ticks see) and the
-// recording's frames written and dropped from the event log.
+// recording at 24 frames/s with Motion JPEG at the view's size, and prints how
+// often a 42 ms timer on the interface thread fired of the times it should
+// have and the worst gap between two of its ticks (what the show's own ticks
+// see), the recording's frame size and frames written and dropped from the
+// event log, and the MP4 the console's auto-conversion made of it.
 #include <QAbstractButton>
 #include <QApplication>
 #include <QElapsedTimer>
@@ -19,10 +21,11 @@
 #include "config/folders/Folders.h"
 #include "dynamics/console/Console.h"
 #include "dynamics/console/Lifecycle.h"
+#include "media/recording/RecordingControl.h"
 #include "ui/console/ConsoleApplication.h"
 #include "ui/console/TForm1.h"
-#include "ui/views/MosaicView.h"
 #include "ui/style/SkyStyle.h"
+#include "ui/views/MosaicView.h"
 
 namespace {
 
@@ -80,6 +83,14 @@ int main(int argc, char** argv) {
     values.SetNumber("AmountSpin", columns);
     values.SetNumber("RateBox", 24);
     values.SetNumber("Duration", 0);
+    values.SetFlag("CBAutoConv", true);
+    values.SetFlag("CBMessage", false);
+    const auto& codecs = program.recording().Codecs();
+    for (std::size_t i = 0; i < codecs.size(); ++i) {
+        if (codecs[i].encoder == "mjpeg") {
+            values.SetNumber("CodecBox", static_cast<double>(i));
+        }
+    }
     program.console().showMaximized();
     const auto button = [&](const char* name) {
         return program.console().findChild<QAbstractButton*>(QLatin1String(name));
@@ -117,11 +128,28 @@ int main(int argc, char** argv) {
     Wait(seconds * 1000);
     probe.stop();
     button("RecordBtn")->click();
-    Wait(3000);
-    std::printf("seconds %d columns %d probe ticks %d worst gap %lld ms\n", seconds, columns, ticks,
-                static_cast<long long>(worst));
+    const auto logged = [&program](const char* text) {
+        for (const std::string& line : program.core().log().Lines()) {
+            if (line.find(text) != std::string::npos) {
+                return true;
+            }
+        }
+        return false;
+    };
+    // The conversion runs as a watched process; the console stays live.
+    WaitFor([&] { return logged("Conversion successful") || logged("Conversion failed"); },
+            900'000);
+    const cv::Mat& mosaic = program.mosaicView().Mosaic();
+    std::printf(
+        "seconds %d columns %d mosaic %d x %d view %d x %d: timer fired %d of %lld, "
+        "worst gap %lld ms\n",
+        seconds, columns, mosaic.cols, mosaic.rows, program.mosaicView().width(),
+        program.mosaicView().height(), ticks, static_cast<long long>(seconds * 1000 / 42),
+        static_cast<long long>(worst));
     for (const std::string& line : program.core().log().Lines()) {
-        if (line.find("rame") != std::string::npos || line.find("Recording") != std::string::npos) {
+        if (line.find("rame") != std::string::npos || line.find("Recording") != std::string::npos ||
+            line.find("Conversion") != std::string::npos ||
+            line.find("saved as") != std::string::npos) {
             std::printf("%s\n", line.c_str());
         }
     }

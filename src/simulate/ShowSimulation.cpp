@@ -43,13 +43,17 @@ namespace {
 // own; the layer is only remembered.
 class MemoryDisplay final : public MosaicDisplay {
 public:
-    void ShowMosaic(const cv::Mat& mosaic) override { mosaic_ = mosaic; }
-    void MosaicChanged(const cv::Rect&) override {}
+    void ShowMosaic(const cv::Mat& mosaic) override {
+        mosaic_ = mosaic;
+        ++revision_;
+    }
+    void MosaicChanged(const cv::Rect&) override { ++revision_; }
     void SetBackground(std::uint32_t) override {}
     void SetPhotoLayer(const PhotoLayer& layer) override { layer_ = layer; }
     cv::Mat Snapshot() const override { return mosaic_.clone(); }
     const cv::Mat& Mosaic() const { return mosaic_; }
     const PhotoLayer& Layer() const { return layer_; }
+    std::uint64_t MosaicRevision() const { return revision_; }
     cv::Mat ShownPicture() const override { return mosaic_; }
     // As a full-HD projector would show the mosaic, so the cinema draws its
     // frames at the size they would have at a show.
@@ -64,6 +68,7 @@ public:
 
 private:
     cv::Mat mosaic_;
+    std::uint64_t revision_ = 0;
     PhotoLayer layer_;
 };
 
@@ -374,9 +379,12 @@ SimulationReport SimulateShow(const SimulationOptions& options,
     };
 
     controller.StartPlacements();
-    RecordingControl recording(console, [&display](cv::Mat& mosaic, PhotoLayer& layer) {
-        mosaic = display.Mosaic();
-        layer = display.Layer();
+    // No view: the recording shows the mosaic fitted into full HD, the size
+    // the cinema draws its frames at here.
+    RecordingControl recording(console, [&display](RecordingControl::ShownView& shown) {
+        shown.mosaic = display.Mosaic();
+        shown.mosaicRevision = display.MosaicRevision();
+        shown.layer = display.Layer();
     });
     ConnectCinemaToRecording(cinema, recording);
     if (!options.record.empty()) {

@@ -10,6 +10,7 @@
 #include <QTest>
 #include <QTimer>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 
@@ -211,6 +212,7 @@ private slots:
         PrepareWorkspace(dir, 12);
         const std::string folder = dir.filePath("recordings").toStdString();
         std::string path;
+        cv::Size viewSize;
         {
             ConsoleApplication program(Known(dir));
             QVERIFY(program.Start());
@@ -223,6 +225,15 @@ private slots:
             AnswerNextMessageBox(QMessageBox::Yes, nullptr);
             record->click();
             QCOMPARE(record->text(), QString("Stop Recording"));
+            // The frames have the view's size (made even), not the mosaic's.
+            const QSize shown = program.mosaicView().size();
+            viewSize = cv::Size(shown.width() / 2 * 2, shown.height() / 2 * 2);
+            const auto& log = program.core().log().Lines();
+            const std::string frameLine = "Frame size: " + std::to_string(viewSize.width) + " x " +
+                                          std::to_string(viewSize.height) + " @";
+            QVERIFY(std::any_of(log.begin(), log.end(), [&](const std::string& line) {
+                return line.find(frameLine) != std::string::npos;
+            }));
             QTest::qWait(1500);
             AnswerNextMessageBox(QMessageBox::Yes, nullptr);
             program.console().close();
@@ -236,7 +247,29 @@ private slots:
         QVERIFY2(video.frames > 5, path.c_str());
         // Only a finished file has its frame count in the header.
         QCOMPARE(video.declared, std::int64_t{video.frames});
-        QCOMPARE(video.size, cv::Size(384, 288));
+        QVERIFY(viewSize.width > 384);
+        QCOMPARE(video.size, viewSize);
+    }
+
+    // Where the test camera's clock stands on its dark band near the top:
+    // -1 on the left (as filmed), 1 on the right (mirrored), 0 neither.
+    static int ClockTextSide(const QImage& picture) {
+        const auto lettersIn = [&picture](int fromX, int toX) {
+            int bright = 0;
+            for (int y = picture.height() * 12 / 100; y < picture.height() * 19 / 100; ++y) {
+                for (int x = fromX; x < toX; ++x) {
+                    bright += picture.pixelColor(x, y).lightness() > 100 ? 1 : 0;
+                }
+            }
+            return bright;
+        };
+        const int edge = picture.width() / 8;
+        const int left = lettersIn(0, edge);
+        const int right = lettersIn(picture.width() - edge, picture.width());
+        if (left > 5 && right == 0) {
+            return -1;
+        }
+        return right > 5 && left == 0 ? 1 : 0;
     }
 
     void theTestCameraRunsLiveOnTheCameraTab() {
@@ -258,6 +291,15 @@ private slots:
         QTest::mouseDClick(view, Qt::LeftButton);
         // The colour bars arrive from the capture thread.
         QTRY_VERIFY(view->pixmap().toImage().pixelColor(2, 2) != QColor(72, 72, 72));
+        // "Flip signal" ticked while live: the next frames arrive mirrored,
+        // the clock's text on the right; unticked, on the left again.
+        auto* flip = program.console().findChild<QAbstractButton*>("CBMirror");
+        QVERIFY(flip->isEnabled() && !flip->isChecked());
+        QTRY_COMPARE(ClockTextSide(view->pixmap().toImage()), -1);
+        flip->click();
+        QTRY_COMPARE(ClockTextSide(view->pixmap().toImage()), 1);
+        flip->click();
+        QTRY_COMPARE(ClockTextSide(view->pixmap().toImage()), -1);
         QTest::mouseDClick(view, Qt::LeftButton);
         QTRY_COMPARE(view->pixmap().toImage().pixelColor(2, 2), QColor(72, 72, 72));
         AnswerNextMessageBox(QMessageBox::Yes, nullptr);

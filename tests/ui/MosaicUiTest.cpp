@@ -25,6 +25,8 @@
 #include "config/settings/ControlValues.h"
 #include "dynamics/console/Console.h"
 #include "dynamics/console/MosaicDisplay.h"
+#include "dynamics/console/ViewFit.h"
+#include "media/recording/FrameCompositor.h"
 #include "ui/console/ConsoleApplication.h"
 #include "ui/console/TForm1.h"
 #include "ui/views/MosaicView.h"
@@ -203,6 +205,61 @@ private slots:
         layer.visible = false;
         view.SetPhotoLayer(layer);
         QVERIFY(IsNear(pixel(200, 200), Qt::red));
+    }
+
+    // A recording made at the view's size shows what the view paints: the
+    // mosaic fitted in the same place on the background, the photo over it.
+    void aRecordedFrameIsWhatTheViewShows() {
+        MosaicView view;
+        view.resize(600, 400);
+        view.SetBackground(0x00402010);
+        cv::Mat mosaic(200, 300, CV_8UC3);
+        cv::randu(mosaic, 0, 256);
+        cv::GaussianBlur(mosaic, mosaic, cv::Size(0, 0), 6);  // scaling hides no detail
+        view.ShowMosaic(mosaic);
+        PhotoLayer layer;
+        layer.bitmap = cv::Mat(60, 80, CV_8UC3, cv::Scalar(30, 220, 250));
+        layer.bitmap(cv::Rect(0, 0, 40, 30)).setTo(cv::Scalar(200, 20, 90));
+        layer.rect = cv::Rect2d(150.5, 40.25, 100, 75);
+        layer.alpha = 0.8;
+        layer.visible = true;
+        view.SetPhotoLayer(layer);
+
+        const cv::Size size = RecordingFrameSize(mosaic.size(), {view.width(), view.height()});
+        QCOMPARE(size, cv::Size(600, 400));
+        const FrameLayout layout = LayoutFrame(size, mosaic.size(), kViewFill);
+        QCOMPARE(QRectF(layout.mosaicArea.x, layout.mosaicArea.y, layout.mosaicArea.width,
+                        layout.mosaicArea.height),
+                 view.MosaicRect());
+        cv::Mat frame = FrameBackdrop(mosaic, layout, 0x00402010);
+        DrawPhotoLayer(frame, layer, layout);
+
+        const QImage painted = view.grab().toImage().convertToFormat(QImage::Format_BGR888);
+        const cv::Mat shown(painted.height(), painted.width(), CV_8UC3,
+                            const_cast<uchar*>(painted.constBits()),
+                            static_cast<std::size_t>(painted.bytesPerLine()));
+        QCOMPARE(shown.size(), frame.size());
+        cv::Mat difference;
+        cv::absdiff(shown, frame, difference);
+        const double mean = cv::mean(difference.reshape(1))[0];
+        QVERIFY2(mean < 2.0, qPrintable(QString::number(mean)));
+        // Outside the photo the frame is the view's picture to the pixel.
+        const QRect photo = view.ToView(layer.rect).toAlignedRect().adjusted(-2, -2, 2, 2);
+        cv::Mat outside(frame.size(), CV_8U, cv::Scalar(255));
+        outside(cv::Rect(photo.x(), photo.y(), photo.width(), photo.height())).setTo(0);
+        std::vector<cv::Mat> channels;
+        cv::split(difference, channels);
+        cv::Mat widest = cv::max(cv::max(channels[0], channels[1]), channels[2]);
+        double worst = 0;
+        cv::minMaxLoc(widest, nullptr, &worst, nullptr, nullptr, outside);
+        QVERIFY2(worst <= 2, qPrintable(QString::number(worst)));
+        // Inside, the photo's two colours blended at 0.8 as on screen.
+        const QPointF corner = view.ToView(layer.rect).topLeft();
+        for (const QPointF& at : {corner + QPointF(10, 10), corner + QPointF(120, 90)}) {
+            const cv::Vec3b mine =
+                frame.at<cv::Vec3b>(static_cast<int>(at.y()), static_cast<int>(at.x()));
+            QVERIFY(IsNear(painted.pixelColor(at.toPoint()), QColor(mine[2], mine[1], mine[0]), 3));
+        }
     }
 
     // A display copy made ahead on another thread is shown as it is; one made

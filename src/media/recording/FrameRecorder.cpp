@@ -3,24 +3,34 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
-#include <opencv2/imgproc.hpp>
-
-#include "media/recording/FrameCompositor.h"
-
 namespace tesselux {
+
+namespace {
+
+// Copies of the mosaic alive at once: the newest, one still being scaled and
+// one spare.
+constexpr std::size_t kSpareCopies = 2;
+
+}  // namespace
 
 FrameRecorder::FrameRecorder(std::size_t queueLimit) : queueLimit_(queueLimit) {}
 
 FrameRecorder::~FrameRecorder() { Stop(); }
 
 std::string FrameRecorder::Start(const std::string& path, const CodecEntry& codec, cv::Size size,
-                                 double framesPerSecond) {
+                                 double fill, double framesPerSecond) {
     Stop();
     std::string problem = writer_.Open(path, codec, size, framesPerSecond);
     if (!problem.empty()) {
         return problem;
     }
     size_ = size;
+    fill_ = fill;
+    mosaicSource_ = {};
+    layerSource_ = {};
+    layerCopy_.release();
+    backdrop_.release();
+    backdropSerial_ = 0;
     {
         std::lock_guard lock(mutex_);
         queue_.clear();
@@ -32,24 +42,62 @@ std::string FrameRecorder::Start(const std::string& path, const CodecEntry& code
     return {};
 }
 
-bool FrameRecorder::Submit(const cv::Mat& mosaic, const PhotoLayer& layer) {
+FrameRecorder::Source FrameRecorder::SourceOf(const cv::Mat& bitmap, std::uint64_t revision) {
+    return {bitmap.data, bitmap.size(), bitmap.type(), revision};
+}
+
+FrameRecorder::Picture FrameRecorder::Copy(const cv::Mat& pixels) {
+    cv::Mat buffer;
+    {
+        std::lock_guard lock(mutex_);
+        if (!spare_.empty()) {
+            buffer = std::move(spare_.back());
+            spare_.pop_back();
+        }
+    }
+    pixels.copyTo(buffer);
+    // The last frame to let go of a copy hands its buffer back, on whichever
+    // thread that is; the recorder outlives every job.
+    return Picture(new cv::Mat(std::move(buffer)), [this](const cv::Mat* used) {
+        std::unique_ptr<const cv::Mat> owned(used);
+        std::lock_guard lock(mutex_);
+        if (spare_.size() < kSpareCopies) {
+            spare_.push_back(*owned);
+        }
+    });
+}
+
+bool FrameRecorder::Submit(const Shown& shown) {
     {
         std::unique_lock lock(mutex_);
         if (waitForRoom_) {
             drained_.wait(lock,
                           [this] { return queue_.size() < queueLimit_ || !problem_.empty(); });
         }
-        if (!worker_.joinable() || !problem_.empty() || queue_.size() >= queueLimit_) {
+        if (!worker_.joinable() || !problem_.empty() || queue_.size() >= queueLimit_ ||
+            shown.mosaic.empty()) {
             ++dropped_;
             return false;
         }
     }
-    // The show keeps painting into both pictures, so the worker gets copies,
-    // into buffers it handed back: a fresh one would fault in every page.
-    Job job{TakeBuffer(), layer};
-    mosaic.copyTo(job.mosaic);
-    if (layer.visible && !layer.bitmap.empty()) {
-        job.layer.bitmap = layer.bitmap.clone();
+    // The show keeps painting into both pictures, so the worker gets copies;
+    // each is taken only when its pixels changed, and then shared by every
+    // frame until the next change.
+    const Source mosaic = SourceOf(shown.mosaic, shown.mosaicRevision);
+    if (!mosaicCopy_ || !(mosaic == mosaicSource_)) {
+        mosaicCopy_ = Copy(shown.mosaic);
+        mosaicSource_ = mosaic;
+        ++mosaicSerial_;
+    }
+    Job job{mosaicCopy_, mosaicSerial_, shown.layer, shown.background};
+    const PhotoLayer& layer = shown.layer;
+    if (layer.visible && layer.alpha > 0 && !layer.bitmap.empty()) {
+        const Source drawn = SourceOf(layer.bitmap, layer.revision);
+        if (layerCopy_.empty() || !(drawn == layerSource_)) {
+            layerCopy_ = layer.bitmap.clone();
+            layerSource_ = drawn;
+        }
+        job.layer.bitmap = layerCopy_;
     } else {
         job.layer.bitmap.release();
     }
@@ -71,14 +119,17 @@ void FrameRecorder::Drain() {
     drained_.wait(lock, [this] { return (queue_.empty() && !busy_) || !problem_.empty(); });
 }
 
-cv::Mat FrameRecorder::TakeBuffer() {
-    std::lock_guard lock(mutex_);
-    if (spare_.empty()) {
-        return {};
+void FrameRecorder::Compose(const Job& job) {
+    if (job.mosaicSerial != backdropSerial_ || job.background != backdropColour_ ||
+        backdrop_.empty()) {
+        // Once per placement: the big mosaic scaled down to the frame.
+        layout_ = LayoutFrame(size_, job.mosaic->size(), fill_);
+        backdrop_ = FrameBackdrop(*job.mosaic, layout_, job.background);
+        backdropSerial_ = job.mosaicSerial;
+        backdropColour_ = job.background;
     }
-    cv::Mat buffer = std::move(spare_.back());
-    spare_.pop_back();
-    return buffer;
+    backdrop_.copyTo(frame_);
+    DrawPhotoLayer(frame_, job.layer, layout_);
 }
 
 void FrameRecorder::Work() {
@@ -97,30 +148,21 @@ void FrameRecorder::Work() {
             queue_.pop_front();
             busy_ = true;
         }
-        cv::Mat frame = ComposeFrame(job.mosaic, job.layer);
-        {
-            std::lock_guard lock(mutex_);
-            if (spare_.size() < queueLimit_) {
-                spare_.push_back(std::move(job.mosaic));
-            }
-        }
-        if (frame.size() != size_) {
-            // The mosaic changed its size during the recording (a new source
-            // picture): the file keeps the size it started with.
-            cv::Mat fitted;
-            cv::resize(frame, fitted, size_, 0, 0, cv::INTER_AREA);
-            frame = fitted;
-        }
-        std::string problem = writer_.Write(frame);
+        Compose(job);
+        job = {};  // lets go of the mosaic's copy before the slow part
+        std::string problem = writer_.Write(frame_);
+        std::deque<Job> abandoned;
         {
             std::lock_guard lock(mutex_);
             busy_ = false;
             if (!problem.empty()) {
                 problem_ = std::move(problem);
                 dropped_ += static_cast<std::int64_t>(queue_.size());
-                queue_.clear();
+                abandoned.swap(queue_);
             }
         }
+        // Let go outside the lock: a last copy hands its buffer back under it.
+        abandoned.clear();
         drained_.notify_all();
     }
 }
@@ -135,12 +177,17 @@ FrameRecorder::Result FrameRecorder::Stop() {
     }
     wake_.notify_one();
     worker_.join();
+    mosaicCopy_.reset();
+    layerCopy_.release();
+    backdrop_.release();
+    frame_.release();
     Result result;
     result.written = writer_.FramesWritten();
     std::string closing = writer_.Close();
     std::lock_guard lock(mutex_);
     result.dropped = dropped_;
     result.problem = problem_.empty() ? closing : problem_;
+    spare_.clear();  // no memory kept between recordings
     return result;
 }
 

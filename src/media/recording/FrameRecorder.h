@@ -3,6 +3,7 @@
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -12,13 +13,17 @@
 
 #include "dynamics/console/MosaicDisplay.h"
 #include "media/recording/AviWriter.h"
+#include "media/recording/FrameCompositor.h"
 
 namespace tesselux {
 
-// Writes a recording without holding up the show: the interface thread only
-// hands over the mosaic and the photo layer; a worker composes and encodes.
-// The queue is short, so when the encoder falls behind the newest frames are
-// dropped and counted rather than memory grown or the show slowed.
+// Writes a recording without holding up the show. The interface thread hands
+// over only what changed: a copy of the mosaic after each placement (shared by
+// every frame until the next) and the photo layer's state; a worker scales
+// the mosaic to the recording's size once per change, draws the layer over it
+// and encodes. The queue is short, so when the encoder falls behind the
+// newest frames are dropped and counted rather than memory grown or the show
+// slowed.
 class FrameRecorder {
 public:
     struct Result {
@@ -27,18 +32,29 @@ public:
         std::string problem;  // why the file could not be written; empty when fine
     };
 
+    // What the audience sees now. The pixels are the show's own and are read
+    // on the calling thread only.
+    struct Shown {
+        const cv::Mat& mosaic;
+        // Changes whenever the mosaic's pixels change.
+        std::uint64_t mosaicRevision = 0;
+        const PhotoLayer& layer;
+        std::uint32_t background = 0;  // 0x00BBGGRR
+    };
+
     explicit FrameRecorder(std::size_t queueLimit = 3);
     ~FrameRecorder();
     FrameRecorder(const FrameRecorder&) = delete;
     FrameRecorder& operator=(const FrameRecorder&) = delete;
 
     // Opens the file on the calling thread, so a recording that cannot start
-    // is refused at once with the reason. Empty on success.
-    std::string Start(const std::string& path, const CodecEntry& codec, cv::Size size,
+    // is refused at once with the reason. Frames are `size` pixels with the
+    // mosaic filling `fill` of the fitting size. Empty on success.
+    std::string Start(const std::string& path, const CodecEntry& codec, cv::Size size, double fill,
                       double framesPerSecond);
-    // Queues one frame; the pixels are copied only when there is room.
-    // False when it was dropped.
-    bool Submit(const cv::Mat& mosaic, const PhotoLayer& layer);
+    // Queues one frame; pixels are copied only when there is room and they
+    // changed since the last frame. False when it was dropped.
+    bool Submit(const Shown& shown);
     // Why writing stopped (disk full, ...); empty while all is well.
     std::string Problem() const;
     // Writes what is queued, finishes the file and returns the counts.
@@ -53,17 +69,49 @@ public:
     void SetWaitForRoom(bool wait) { waitForRoom_ = wait; }
 
 private:
+    using Picture = std::shared_ptr<const cv::Mat>;
     struct Job {
-        cv::Mat mosaic;
+        Picture mosaic;
+        std::uint64_t mosaicSerial = 0;
         PhotoLayer layer;
+        std::uint32_t background = 0;
     };
+    // The identity of the pixels a copy was taken from.
+    struct Source {
+        const void* data = nullptr;
+        cv::Size size;
+        int type = -1;
+        std::uint64_t revision = 0;
+        bool operator==(const Source&) const = default;
+    };
+    static Source SourceOf(const cv::Mat& bitmap, std::uint64_t revision);
+
     void Work();
-    cv::Mat TakeBuffer();
+    // A copy of `pixels` that nobody paints into, in a buffer handed back by
+    // an earlier copy: a fresh one would fault in every page.
+    Picture Copy(const cv::Mat& pixels);
+    void Compose(const Job& job);
     static constexpr int kWorkerNice = 10;
 
     const std::size_t queueLimit_;
     AviWriter writer_;
     cv::Size size_;
+    double fill_ = 1.0;
+
+    // Interface thread only.
+    Picture mosaicCopy_;
+    Source mosaicSource_;
+    std::uint64_t mosaicSerial_ = 0;
+    cv::Mat layerCopy_;
+    Source layerSource_;
+
+    // Worker only.
+    cv::Mat backdrop_;
+    std::uint64_t backdropSerial_ = 0;
+    std::uint32_t backdropColour_ = 0;
+    FrameLayout layout_;
+    cv::Mat frame_;
+
     mutable std::mutex mutex_;
     std::condition_variable wake_;
     std::condition_variable drained_;

@@ -4,6 +4,7 @@
 #include <filesystem>
 
 #include "dynamics/console/Console.h"
+#include "dynamics/console/ViewFit.h"
 #include "media/recording/RecordingNames.h"
 
 namespace tesselux {
@@ -120,19 +121,22 @@ void RecordingControl::StartRecording() {
         Refuse(c.texts().Text(kFolderNotWritableKey) + " (" + folder.string() + ")");
         return;
     }
-    cv::Mat mosaic;
-    PhotoLayer layer;
+    ShownView shown;
     if (picture_) {
-        picture_(mosaic, layer);
+        picture_(shown);
     }
-    if (mosaic.empty()) {
+    if (shown.mosaic.empty()) {
         Refuse(c.texts().Text(kNoMosaicKey));
         return;
     }
     const std::string name = FreeRecordingName(folder, c.values().Text("RecordName"));
     const std::string path = (folder / name).string();
     const double rate = c.values().Number("RateBox");
-    const std::string problem = recorder_.Start(path, codec, mosaic.size(), rate);
+    // The frames have the view's size and show the mosaic as the view does;
+    // without a view the mosaic fills them.
+    const cv::Size size = RecordingFrameSize(shown.mosaic.size(), shown.viewSize);
+    const double fill = shown.viewSize.empty() ? 1.0 : kViewFill;
+    const std::string problem = recorder_.Start(path, codec, size, fill, rate);
     if (!problem.empty()) {
         std::error_code error;
         fs::remove(path, error);  // an empty beginning of a file helps nobody
@@ -142,6 +146,7 @@ void RecordingControl::StartRecording() {
     active_ = true;
     recordedFrames_ = 0;
     path_ = path;
+    frameSize_ = size;
     c.ports().view.SetText(kButton, c.texts().Text(kStopRecordingKey));
     c.ports().view.SetEnabled(kButton, true);
     frameIntervalMs_ = tesselux::FrameIntervalMs(rate);
@@ -154,8 +159,8 @@ void RecordingControl::StartRecording() {
     timers.Start(kTicker);
     c.log().LogEvent("Recording started at " + RecordingTimeText(start_));
     char line[512];
-    std::snprintf(line, sizeof line, "Frame size: %d x %d @%.2f FPS (codec: %s)", mosaic.cols,
-                  mosaic.rows, rate, codec.description.c_str());
+    std::snprintf(line, sizeof line, "Frame size: %d x %d @%.2f FPS (codec: %s)", size.width,
+                  size.height, rate, codec.description.c_str());
     c.log().LogEvent(line);
 }
 
@@ -168,14 +173,13 @@ void RecordingControl::RecordFrame() {
         return;
     }
     ++recordedFrames_;
-    cv::Mat mosaic;
-    PhotoLayer layer;
+    ShownView shown;
     if (picture_) {
-        picture_(mosaic, layer);
+        picture_(shown);
     }
-    if (!mosaic.empty()) {
-        recorder_.Submit(mosaic, layer);
-    }
+    // Every tick is a frame written or a frame dropped, never lost between.
+    recorder_.Submit(
+        {shown.mosaic, shown.mosaicRevision, shown.layer, console_.values().Colour("BackCol")});
     const int duration = console_.values().Integer("Duration");
     if (DurationReached(duration, ElapsedMs(start_, console_.ports().clock.NowMs()))) {
         StopRecording();

@@ -28,8 +28,18 @@ class RecordingControl {
 public:
     static constexpr char kTicker[] = "RecTicker";
 
-    // What the audience sees: the mosaic at its own size and the photo layer.
-    using PictureSource = std::function<void(cv::Mat& mosaic, PhotoLayer& layer)>;
+    // What the audience sees: the mosaic at its own size (the show's own
+    // pixels, read on the interface thread only), the count of its changes,
+    // the photo layer and the size of the view showing them.
+    struct ShownView {
+        cv::Mat mosaic;
+        std::uint64_t mosaicRevision = 0;
+        PhotoLayer layer;
+        // Empty without a view (a headless run): the mosaic fitted into full
+        // HD is recorded then.
+        cv::Size viewSize;
+    };
+    using PictureSource = std::function<void(ShownView& shown)>;
 
     RecordingControl(Console& console, PictureSource picture);
     ~RecordingControl();
@@ -63,6 +73,8 @@ public:
     void ResumeTicker();
     std::function<void(int intervalMs)> frameIntervalChanged;
 
+    // The size of the frames being or last written.
+    cv::Size FrameSize() const { return frameSize_; }
     // The file being or last written; empty before the first recording.
     const std::string& RecordingPath() const { return path_; }
     std::int64_t RecordedFrames() const { return recordedFrames_; }
@@ -92,6 +104,7 @@ private:
     TimeStampMs start_ = 0;
     int frameIntervalMs_ = 42;
     std::string path_;
+    cv::Size frameSize_;
     FrameRecorder::Result lastResult_;
 };
 

@@ -31,17 +31,17 @@
 #include "dynamics/moderation/PhotoModeration.h"
 #include "engine/placement/GrayEngine.h"
 #include "export/ExportRunner.h"
+#include "guests/UploadService.h"
 #include "media/BoothColours.h"
 #include "media/CinemaRecording.h"
 #include "media/camera/CameraControl.h"
 #include "media/commercials/Commercials.h"
-#include "guests/UploadService.h"
 #include "media/recording/RecordingControl.h"
 #include "ui/console/ColoursTab.h"
 #include "ui/console/QtConsoleView.h"
 #include "ui/console/TForm1.h"
-#include "ui/moderation/ModerationPage.h"
 #include "ui/guests/GuestsTab.h"
+#include "ui/moderation/ModerationPage.h"
 #include "ui/platform/QtAppControl.h"
 #include "ui/platform/QtBackgroundWork.h"
 #include "ui/platform/QtDialogs.h"
@@ -145,9 +145,11 @@ ConsoleApplication::ConsoleApplication(KnownFolders known, std::unique_ptr<UrlOp
     colours_ = std::make_unique<ColoursTab>(*console_, *core_, *work_);
     scale_ = std::make_unique<ScaleSetting>(*core_);
     recording_ = std::make_unique<RecordingControl>(
-        *core_, [view = mosaicView_](cv::Mat& mosaic, PhotoLayer& layer) {
-            mosaic = view->Mosaic();
-            layer = view->Layer();
+        *core_, [view = mosaicView_](RecordingControl::ShownView& shown) {
+            shown.mosaic = view->Mosaic();
+            shown.mosaicRevision = view->MosaicRevision();
+            shown.layer = view->Layer();
+            shown.viewSize = cv::Size(view->width(), view->height());
         });
     // Before the settings are read, which select the stored codec.
     recording_->ListCodecs();

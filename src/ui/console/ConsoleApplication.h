@@ -74,6 +74,7 @@ public:
     ColoursTab& colours() { return *colours_; }
     QtPreviewPlayer* previewPlayer() { return preview_.get(); }
     GuestsTab& guests() { return *guests_; }
+    RecordingControl& recording() { return *recording_; }
 
 private:
     void ConnectActions();

@@ -29,6 +29,7 @@ MosaicView::MosaicView(QWidget* parent) : QWidget(parent) {
 
 void MosaicView::ShowMosaic(const cv::Mat& mosaic) {
     mosaic_ = mosaic;
+    ++mosaicRevision_;
     Rescale();
     update();
 }
@@ -41,6 +42,7 @@ void MosaicView::MosaicChanged(const cv::Rect& area) {
     if (clipped.empty()) {
         return;
     }
+    ++mosaicRevision_;
     RescaleArea(clipped);
     update(ToView(clipped).toAlignedRect().adjusted(-1, -1, 1, 1));
 }
@@ -115,16 +117,12 @@ void MosaicView::resizeEvent(QResizeEvent* event) {
 }
 
 ViewFit FitInView(cv::Size mosaic, QSize widget) {
-    if (mosaic.empty() || widget.width() <= 0 || widget.height() <= 0) {
+    const MosaicFit fit =
+        FitMosaic(mosaic, cv::Size(widget.width(), widget.height()), MosaicView::kFill);
+    if (fit.size.empty()) {
         return {};
     }
-    const double fit = std::min(static_cast<double>(widget.width()) / mosaic.width,
-                                static_cast<double>(widget.height()) / mosaic.height) *
-                       MosaicView::kFill;
-    const QSize size(std::max(1, static_cast<int>(std::lround(mosaic.width * fit))),
-                     std::max(1, static_cast<int>(std::lround(mosaic.height * fit))));
-    // The scale comes from the whole-pixel size, so areas map exactly.
-    return {size, static_cast<double>(size.width()) / mosaic.width};
+    return {QSize(fit.size.width, fit.size.height), fit.scale};
 }
 
 cv::Mat ScaleForView(const cv::Mat& mosaic, const ViewFit& fit) {
@@ -151,6 +149,7 @@ MosaicDisplay::MosaicPreparer MosaicView::PrepareAhead() const {
 
 void MosaicView::ShowPreparedMosaic(const cv::Mat& mosaic, const cv::Mat& prepared) {
     mosaic_ = mosaic;
+    ++mosaicRevision_;
     const ViewFit fit = FitInView(mosaic_.size(), size());
     if (prepared.type() == CV_8UC4 && !fit.size.isEmpty() &&
         prepared.size() == cv::Size(fit.size.width(), fit.size.height())) {
@@ -224,9 +223,9 @@ void MosaicView::paintEvent(QPaintEvent* event) {
     // cinema's) hides it: the mosaic is not drawn underneath.
     const bool covered = layer_.visible && layer_.opaque && layer_.alpha >= 1.0 &&
                          layer_.source.empty() && !layerImage_.isNull() && scale_ > 0 &&
-                         layerImage_.size() == target_.size().toSize() &&
-                         layer_.rect.x <= 0 && layer_.rect.y <= 0 &&
-                         layer_.rect.br().x >= mosaic_.cols && layer_.rect.br().y >= mosaic_.rows;
+                         layerImage_.size() == target_.size().toSize() && layer_.rect.x <= 0 &&
+                         layer_.rect.y <= 0 && layer_.rect.br().x >= mosaic_.cols &&
+                         layer_.rect.br().y >= mosaic_.rows;
     if (covered) {
         for (const QRect& margin : QRegion(rect()).subtracted(QRegion(target_.toAlignedRect()))) {
             painter.fillRect(margin, background_);
@@ -281,8 +280,9 @@ void MosaicView::paintEvent(QPaintEvent* event) {
 
 void MosaicView::SetHighlight(const cv::Rect& area) {
     const auto outline = [this](const cv::Rect& cell) {
-        return ToView(cv::Rect2d(cell)).toAlignedRect().adjusted(-kHighlightPen, -kHighlightPen,
-                                                                 kHighlightPen, kHighlightPen);
+        return ToView(cv::Rect2d(cell))
+            .toAlignedRect()
+            .adjusted(-kHighlightPen, -kHighlightPen, kHighlightPen, kHighlightPen);
     };
     if (!highlight_.empty()) {
         update(outline(highlight_));

@@ -6,6 +6,7 @@
 #include <QWidget>
 
 #include "dynamics/console/MosaicDisplay.h"
+#include "dynamics/console/ViewFit.h"
 
 namespace tesselux {
 
@@ -18,7 +19,7 @@ class MosaicView final : public QWidget, public MosaicDisplay {
 
 public:
     // The mosaic fills this share of the fitting size, leaving a thin margin.
-    static constexpr double kFill = 0.98;
+    static constexpr double kFill = kViewFill;
     // The width of the outline around a highlighted cell, in view pixels.
     static constexpr int kHighlightPen = 6;
 
@@ -35,6 +36,9 @@ public:
     // recording to compose off the interface thread.
     const cv::Mat& Mosaic() const { return mosaic_; }
     const PhotoLayer& Layer() const { return layer_; }
+    // Counts every change of the mosaic's pixels (a new mosaic or a painted
+    // area), so a recording copies them only when they changed.
+    std::uint64_t MosaicRevision() const { return mosaicRevision_; }
     cv::Mat ShownPicture() const override;
     cv::Size ShownSize() const override;
     MosaicPreparer PrepareAhead() const override;
@@ -66,6 +70,7 @@ private:
     void UseDisplayCopy(const cv::Mat& scaled);
 
     cv::Mat mosaic_;
+    std::uint64_t mosaicRevision_ = 0;
     cv::Mat displayPixels_;  // the 32-bit pixels display_ shows
     QImage display_;         // the mosaic at display size
     QRectF target_;

@@ -13,6 +13,7 @@ extern "C" {
 #include <libavformat/avformat.h>
 }
 
+#include "dynamics/console/ViewFit.h"
 #include "media/recording/AviWriter.h"
 #include "media/recording/Codecs.h"
 #include "media/recording/Conversion.h"
@@ -38,6 +39,7 @@ struct VideoFacts {
     AVRational rate{0, 1};
     std::string codec;
     cv::Mat firstFrame;  // only for uncompressed frames
+    cv::Mat lastFrame;
 };
 
 VideoFacts ReadBack(const std::string& path) {
@@ -57,8 +59,11 @@ VideoFacts ReadBack(const std::string& path) {
         AVPacket* packet = av_packet_alloc();
         while (av_read_frame(format, packet) >= 0) {
             if (packet->stream_index == index && packet->size > 0) {
-                if (facts.frames == 0 && stream->codecpar->codec_id == AV_CODEC_ID_RAWVIDEO) {
-                    facts.firstFrame = cv::Mat(facts.size, CV_8UC3, packet->data).clone();
+                if (stream->codecpar->codec_id == AV_CODEC_ID_RAWVIDEO) {
+                    facts.lastFrame = cv::Mat(facts.size, CV_8UC3, packet->data).clone();
+                    if (facts.frames == 0) {
+                        facts.firstFrame = facts.lastFrame;
+                    }
                 }
                 ++facts.frames;
             }
@@ -119,15 +124,65 @@ TEST(Codecs, ListsMotionJpegLosslessAndUncompressed) {
     EXPECT_EQ(codecs[static_cast<std::size_t>(DefaultCodecPosition(codecs))].encoder, "mjpeg");
 }
 
-TEST(FrameCompositor, DrawsTheLayerAsShownAndLeavesHiddenOnesOut) {
-    const cv::Mat mosaic(40, 40, CV_8UC3, cv::Scalar(0, 0, 0));
+TEST(FrameCompositor, FrameSizeIsTheViewsOrTheMosaicFittedIntoFullHdAlwaysEven) {
+    struct Case {
+        cv::Size mosaic;
+        cv::Size view;
+        cv::Size frame;
+    } cases[] = {
+        {{2752, 2064}, {1921, 1001}, {1920, 1000}},  // the view's, made even
+        {{2752, 2064}, {}, {1440, 1080}},            // no view: fitted into full HD
+        {{4000, 1000}, {}, {1920, 480}},
+        {{161, 121}, {}, {160, 120}},  // never enlarged
+        {{}, {}, {}},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(RecordingFrameSize(c.mosaic, c.view), c.frame) << c.mosaic << " in " << c.view;
+    }
+}
+
+// A known mosaic in a view of 402 x 302: it is fitted at 0.98 of the fitting
+// size (394 x 197 at 1.97 frame pixels a mosaic pixel, from 4, 52) on the
+// background, and the photo lands where the view shows it.
+TEST(FrameCompositor, ThePhotoLandsWhereTheViewShowsIt) {
+    cv::Mat mosaic(100, 200, CV_8UC3, cv::Scalar(0, 0, 255));         // red
+    mosaic(cv::Rect(100, 0, 100, 100)).setTo(cv::Scalar(0, 255, 0));  // green
+    const FrameLayout layout = LayoutFrame({402, 302}, mosaic.size(), kViewFill);
+    EXPECT_EQ(layout.mosaicArea, cv::Rect(4, 52, 394, 197));
+    cv::Mat frame = FrameBackdrop(mosaic, layout, 0x00FF0000);  // blue as 0x00BBGGRR
+    ASSERT_EQ(frame.size(), cv::Size(402, 302));
+    ASSERT_EQ(frame.type(), CV_8UC3);
+    const cv::Vec3b blue(255, 0, 0), red(0, 0, 255), green(0, 255, 0), white(255, 255, 255);
+    EXPECT_EQ(frame.at<cv::Vec3b>(10, 10), blue);
+    EXPECT_EQ(frame.at<cv::Vec3b>(151, 100), red);
+    EXPECT_EQ(frame.at<cv::Vec3b>(151, 300), green);
+    EXPECT_EQ(frame.at<cv::Vec3b>(290, 200), blue);
+
+    // Mosaic pixels 20..60 x 10..30 are frame pixels 43.4..122.2 x 71.7..111.1.
+    PhotoLayer layer;
+    layer.bitmap = cv::Mat(8, 8, CV_8UC3, cv::Scalar(255, 255, 255));
+    layer.rect = cv::Rect2d(20, 10, 40, 20);
+    layer.alpha = 1.0;
+    layer.visible = true;
+    DrawPhotoLayer(frame, layer, layout);
+    EXPECT_EQ(frame.at<cv::Vec3b>(72, 43), white);
+    EXPECT_EQ(frame.at<cv::Vec3b>(110, 121), white);
+    EXPECT_EQ(frame.at<cv::Vec3b>(71, 60), red);
+    EXPECT_EQ(frame.at<cv::Vec3b>(111, 60), red);
+    EXPECT_EQ(frame.at<cv::Vec3b>(90, 42), red);
+    EXPECT_EQ(frame.at<cv::Vec3b>(90, 122), red);
+}
+
+TEST(FrameCompositor, BlendsByOpacityClipsAndLeavesHiddenLayersOut) {
+    const cv::Mat black(40, 40, CV_8UC3, cv::Scalar(0, 0, 0));
+    const FrameLayout layout = LayoutFrame({40, 40}, black.size(), 1.0);
     PhotoLayer layer;
     layer.bitmap = cv::Mat(10, 10, CV_8UC3, cv::Scalar(200, 100, 50));
     layer.rect = cv::Rect2d(10.4, 5.6, 19.8, 10.2);  // edges round to 10..30 x 6..16
     layer.alpha = 0.5;
     layer.visible = true;
-    const cv::Mat frame = ComposeFrame(mosaic, layer);
-    ASSERT_EQ(frame.type(), CV_8UC3);
+    cv::Mat frame = black.clone();
+    DrawPhotoLayer(frame, layer, layout);
     EXPECT_EQ(frame.at<cv::Vec3b>(6, 10), cv::Vec3b(100, 50, 25));
     EXPECT_EQ(frame.at<cv::Vec3b>(15, 29), cv::Vec3b(100, 50, 25));
     EXPECT_EQ(frame.at<cv::Vec3b>(5, 10), cv::Vec3b(0, 0, 0));
@@ -135,13 +190,17 @@ TEST(FrameCompositor, DrawsTheLayerAsShownAndLeavesHiddenOnesOut) {
     EXPECT_EQ(frame.at<cv::Vec3b>(10, 30), cv::Vec3b(0, 0, 0));
 
     // A 32-bit layer blends by its own alpha too; a photo half off the
-    // mosaic is clipped, not refused.
+    // frame is clipped, not refused.
     layer.bitmap = cv::Mat(10, 10, CV_8UC4, cv::Scalar(200, 100, 50, 0));
     layer.rect = cv::Rect2d(30, 30, 20, 20);
-    EXPECT_EQ(ComposeFrame(mosaic, layer).at<cv::Vec3b>(35, 35), cv::Vec3b(0, 0, 0));
+    frame = black.clone();
+    DrawPhotoLayer(frame, layer, layout);
+    EXPECT_EQ(frame.at<cv::Vec3b>(35, 35), cv::Vec3b(0, 0, 0));
 
+    layer.bitmap = cv::Mat(10, 10, CV_8UC3, cv::Scalar(200, 100, 50));
     layer.visible = false;
-    EXPECT_EQ(cv::norm(ComposeFrame(mosaic, layer), mosaic, cv::NORM_INF), 0);
+    DrawPhotoLayer(frame, layer, layout);
+    EXPECT_EQ(cv::norm(frame, black, cv::NORM_INF), 0);
 }
 
 // The recording tab on the virtual clock, with the mosaic as the picture.
@@ -188,7 +247,11 @@ protected:
     TempFolder folder;
     Console console;
     cv::Mat mosaic = TestMosaic();
-    RecordingControl control{console, [this](cv::Mat& shown, PhotoLayer&) { shown = mosaic; }};
+    std::uint64_t mosaicRevision = 0;
+    RecordingControl control{console, [this](RecordingControl::ShownView& shown) {
+                                 shown.mosaic = mosaic;
+                                 shown.mosaicRevision = mosaicRevision;
+                             }};
 };
 
 TEST_F(RecordingControlTest, RecordsTheShowAtTheSetRateAndReadsBack) {
@@ -225,6 +288,40 @@ TEST_F(RecordingControlTest, RecordsTheShowAtTheSetRateAndReadsBack) {
     control.ManualConvert();
     EXPECT_TRUE(Logged("Conversion successful: " + (folder / "Recordings/Show_2.mp4")));
     EXPECT_EQ(ReadBack(folder / "Recordings/Show_2.mp4").frames, 30);
+}
+
+// A placement paints into the show's mosaic: frames queued before it keep
+// the picture they were taken of, frames after it show the change.
+TEST_F(RecordingControlTest, FramesShowTheMosaicAsItWasAtTheirTick) {
+    control.SetWaitForEncoder(true);
+    SelectCodec("rawvideo");
+    const cv::Mat before = mosaic.clone();
+    dialogs.AnswerConfirm(true);
+    control.StartRecording();
+    timers.Advance(500);
+    mosaic.setTo(cv::Scalar(0, 255, 0));
+    ++mosaicRevision;
+    timers.Advance(500);
+    control.StopRecording();
+    const VideoFacts facts = ReadBack(control.RecordingPath());
+    ASSERT_EQ(facts.frames, 10);
+    EXPECT_EQ(cv::norm(facts.firstFrame, before, cv::NORM_INF), 0);
+    EXPECT_EQ(cv::norm(facts.lastFrame, mosaic, cv::NORM_INF), 0);
+}
+
+// Ticks faster than the encoder (the virtual clock does not wait): frames
+// are dropped, never queued without bound, and every tick is accounted for.
+TEST_F(RecordingControlTest, DroppedAndWrittenFramesAddUpToTheTicks) {
+    SelectCodec("ffv1");
+    mosaic = TestMosaic({1280, 720});
+    Record(10'000);
+    const auto& result = control.LastResult();
+    EXPECT_EQ(control.RecordedFrames(), 100);
+    EXPECT_GT(result.dropped, 0);
+    EXPECT_EQ(result.written + result.dropped, 100);
+    EXPECT_EQ(ReadBack(control.RecordingPath()).frames, result.written);
+    EXPECT_TRUE(Logged("Frames written: " + std::to_string(result.written) +
+                       ", dropped: " + std::to_string(result.dropped)));
 }
 
 TEST_F(RecordingControlTest, StopsByItselfAfterTheDuration) {
