@@ -45,6 +45,12 @@ void MosaicView::MosaicChanged(const cv::Rect& area) {
     update(ToView(clipped).toAlignedRect().adjusted(-1, -1, 1, 1));
 }
 
+void MosaicView::SetCornerBadge(const CornerBadge& badge) {
+    const QRect before = CornerBadgeRect(badge_, size());
+    badge_ = badge;
+    update(before.united(CornerBadgeRect(badge_, size())));
+}
+
 void MosaicView::SetBackground(std::uint32_t colour) {
     background_ = QColor(colour & 0xFF, (colour >> 8) & 0xFF, (colour >> 16) & 0xFF);
     update();
@@ -224,9 +230,9 @@ void MosaicView::paintEvent(QPaintEvent* event) {
     // cinema's) hides it: the mosaic is not drawn underneath.
     const bool covered = layer_.visible && layer_.opaque && layer_.alpha >= 1.0 &&
                          layer_.source.empty() && !layerImage_.isNull() && scale_ > 0 &&
-                         layerImage_.size() == target_.size().toSize() &&
-                         layer_.rect.x <= 0 && layer_.rect.y <= 0 &&
-                         layer_.rect.br().x >= mosaic_.cols && layer_.rect.br().y >= mosaic_.rows;
+                         layerImage_.size() == target_.size().toSize() && layer_.rect.x <= 0 &&
+                         layer_.rect.y <= 0 && layer_.rect.br().x >= mosaic_.cols &&
+                         layer_.rect.br().y >= mosaic_.rows;
     if (covered) {
         for (const QRect& margin : QRegion(rect()).subtracted(QRegion(target_.toAlignedRect()))) {
             painter.fillRect(margin, background_);
@@ -277,12 +283,14 @@ void MosaicView::paintEvent(QPaintEvent* event) {
         painter.drawRect(cell.adjusted(-kHighlightPen / 2.0, -kHighlightPen / 2.0,
                                        kHighlightPen / 2.0, kHighlightPen / 2.0));
     }
+    PaintCornerBadge(painter, badge_, size());
 }
 
 void MosaicView::SetHighlight(const cv::Rect& area) {
     const auto outline = [this](const cv::Rect& cell) {
-        return ToView(cv::Rect2d(cell)).toAlignedRect().adjusted(-kHighlightPen, -kHighlightPen,
-                                                                 kHighlightPen, kHighlightPen);
+        return ToView(cv::Rect2d(cell))
+            .toAlignedRect()
+            .adjusted(-kHighlightPen, -kHighlightPen, kHighlightPen, kHighlightPen);
     };
     if (!highlight_.empty()) {
         update(outline(highlight_));
