@@ -1,6 +1,7 @@
 #include "ui/guests/GuestsTab.h"
 
 #include <QBoxLayout>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QGridLayout>
 #include <QGroupBox>
