@@ -172,6 +172,7 @@ private slots:
         QCOMPARE(cornerBox->count(), 4);
         for (int corner = 0; corner < 4; ++corner) {
             cornerBox->setCurrentIndex(corner);  // as the operator picks it
+            emit cornerBox->activated(corner);
             QCOMPARE(values.Integer("GuestsQrCorner"), corner);
             const QImage shown = grab();
             for (int other = 0; other < 4; ++other) {
@@ -189,6 +190,7 @@ private slots:
 
         // Its side follows the size setting, in whole pixels a module.
         cornerBox->setCurrentIndex(0);
+        emit cornerBox->activated(0);
         for (const int percent : {10, 40}) {
             values.SetNumber("GuestsQrSize", percent);
             const int side = WhiteRun(grab(), corners[0] - QPoint(1, 1), QPoint(1, 0));
@@ -198,17 +200,16 @@ private slots:
                      qPrintable(QString("%1 %: side %2").arg(percent).arg(side)));
         }
         // The event code lengthens the card by a line; without one it is square.
-        const auto cardShape = [&] {
-            const QImage shown = grab();
-            return WhiteRun(shown, corners[0] - QPoint(1, 1), QPoint(0, 1)) -
-                   WhiteRun(shown, corners[0] - QPoint(1, 1), QPoint(1, 0));
+        const auto cardHeight = [&] {
+            return WhiteRun(grab(), corners[0] - QPoint(1, 1), QPoint(0, 1));
         };
-        QCOMPARE(cardShape(), 0);
+        const int square = WhiteRun(grab(), corners[0] - QPoint(1, 1), QPoint(1, 0));
+        QCOMPARE(cardHeight(), square);
         values.SetText("GuestsCode", "GALA26");
-        QVERIFY(cardShape() > 10);
+        QVERIFY(cardHeight() > square + 10);
         QVERIFY(view.Badge().caption.contains("GALA26"));
         values.SetFlag("GuestsQrWithCode", false);
-        QCOMPARE(cardShape(), 0);
+        QCOMPARE(cardHeight(), square);
 
         values.SetFlag("SWGuestsQr", false);
         QVERIFY(!White(grab(), corners[0]));

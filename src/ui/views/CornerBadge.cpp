@@ -18,6 +18,13 @@ struct BadgeLayout {
     int fontPixels = 0;
 };
 
+QFont CaptionFont(int pixels) {
+    QFont font;
+    font.setPixelSize(pixels);
+    font.setBold(true);
+    return font;
+}
+
 BadgeLayout Layout(const CornerBadge& badge, QSize view) {
     BadgeLayout layout;
     if (!badge.Shown() || view.isEmpty()) {
@@ -29,9 +36,16 @@ BadgeLayout Layout(const CornerBadge& badge, QSize view) {
     const int side = modules * factor;
     layout.fontPixels = badge.caption.isEmpty() ? 0 : std::max(12, side / 10);
     // The quiet zone already rings the picture with white; the caption
-    // needs only its own line and a little room below.
+    // needs only its own line and a little room below, and the card widens
+    // when the line is wider than the code.
     const int captionHeight = layout.fontPixels == 0 ? 0 : layout.fontPixels * 3 / 2;
-    const QSize size(side, side + captionHeight);
+    int width = side;
+    if (layout.fontPixels > 0) {
+        const int text =
+            QFontMetrics(CaptionFont(layout.fontPixels)).horizontalAdvance(badge.caption);
+        width = std::clamp(text + layout.fontPixels, side, std::max(side, view.width() / 2));
+    }
+    const QSize size(width, side + captionHeight);
     const int margin = static_cast<int>(std::lround(view.height() * 0.02));
     const bool left = badge.corner == CornerBadge::Corner::TopLeft ||
                       badge.corner == CornerBadge::Corner::BottomLeft;
@@ -40,8 +54,8 @@ BadgeLayout Layout(const CornerBadge& badge, QSize view) {
     const int x = left ? margin : view.width() - margin - size.width();
     const int y = top ? margin : view.height() - margin - size.height();
     layout.card = QRect(QPoint(x, y), size);
-    layout.picture = QRect(x, y, side, side);
-    layout.caption = QRect(x, y + side, side, captionHeight);
+    layout.picture = QRect(x + (width - side) / 2, y, side, side);
+    layout.caption = QRect(x, y + side, width, captionHeight);
     return layout;
 }
 
@@ -60,9 +74,7 @@ void PaintCornerBadge(QPainter& painter, const CornerBadge& badge, QSize view) {
     painter.fillRect(layout.card, Qt::white);
     painter.drawImage(layout.picture, badge.picture);
     if (layout.fontPixels > 0) {
-        QFont font = painter.font();
-        font.setPixelSize(layout.fontPixels);
-        font.setBold(true);
+        const QFont font = CaptionFont(layout.fontPixels);
         painter.setFont(font);
         painter.setPen(Qt::black);
         const QString shown = QFontMetrics(font).elidedText(badge.caption, Qt::ElideRight,
