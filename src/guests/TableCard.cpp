@@ -36,6 +36,23 @@ void CentredText(QPainter& painter, const QRectF& area, const QString& text, boo
 
 }  // namespace
 
+QImage QrPicture(const QrCode& code) {
+    if (code.size == 0) {
+        return {};
+    }
+    const int side = code.size + 2 * kQuietModules;
+    QImage picture(side, side, QImage::Format_RGB32);
+    picture.fill(Qt::white);
+    for (int y = 0; y < code.size; ++y) {
+        for (int x = 0; x < code.size; ++x) {
+            if (code.Dark(x, y)) {
+                picture.setPixel(x + kQuietModules, y + kQuietModules, qRgb(0, 0, 0));
+            }
+        }
+    }
+    return picture;
+}
+
 void PaintQrCode(QPainter& painter, const QRectF& area, const QrCode& code) {
     const double side = std::min(area.width(), area.height());
     const QRectF square(area.center().x() - side / 2, area.center().y() - side / 2, side, side);

@@ -2,6 +2,7 @@
 
 #include <string>
 
+class QImage;
 class QPainter;
 class QRectF;
 
@@ -24,6 +25,10 @@ void PaintTableCard(QPainter& painter, const QRectF& area, const TableCardConten
 
 // Draws the QR code, quiet zone included, as large as fits into `area`.
 void PaintQrCode(QPainter& painter, const QRectF& area, const QrCode& code);
+
+// The code at one pixel a module with its quiet zone around it, black on
+// white; null when the code is empty.
+QImage QrPicture(const QrCode& code);
 
 // Writes the card as a one-page A5 PDF (".pdf") or a 1748 x 2480 picture
 // (".png": A5 at 300 dpi), safely: nothing half-written stays behind. Needs

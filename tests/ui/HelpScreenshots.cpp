@@ -439,19 +439,30 @@ bool ModerationShots(ConsoleApplication& program, TForm1& console, const QDir& h
 }  // namespace
 
 // Admin > "Guests" with the upload service switched on, its QR code and a
-// code for the event; switched off again afterwards.
+// code for the event, and the mosaic with the code in its lower right
+// corner, as the room sees it; all switched off again afterwards.
 bool GuestsShot(ConsoleApplication& program, TForm1& console, const QDir& help) {
     ControlValues& values = program.core().values();
     values.SetText("GuestsCode", "GALA26");
+    values.SetFlag("SWGuestsQr", true);
+    values.SetNumber("GuestsQrCorner", 3);
+    values.SetNumber("GuestsQrSize", 22);
+    values.SetFlag("GuestsQrWithCode", true);
     values.SetFlag("SWGuests", true);
     ShowPage(console, "PageControl3", "TabAdmin");
     ShowPage(console, "PageControl2", "TabGuests");
     Settle(500);
-    const bool ok = Grab(console, help, QStringLiteral("guests-admin"));
-    values.SetFlag("SWGuests", false);
-    values.SetText("GuestsCode", "");
+    bool ok = Grab(console, help, QStringLiteral("guests-admin"));
     ShowPage(console, "PageControl2", "TabLog");
     ShowPage(console, "PageControl3", "TabView");
+    if (program.mosaicView().Mosaic().empty()) {
+        console.findChild<QAbstractButton*>("InitBtn")->click();
+        WaitFor([&] { return !program.mosaicView().Mosaic().empty(); }, 30'000);
+    }
+    ok = Grab(program.mosaicView(), help, QStringLiteral("viewer-guests-qr")) && ok;
+    values.SetFlag("SWGuests", false);
+    values.SetFlag("SWGuestsQr", false);
+    values.SetText("GuestsCode", "");
     return ok;
 }
 

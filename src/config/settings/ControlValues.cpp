@@ -137,6 +137,13 @@ const std::vector<ControlDefinition>& ConsoleControlTable() {
         {"GuestsPort", K::Integer, 1024, 65535, 8080},
         {"GuestsCode", K::Text, 0, 0, 0},
         {"GuestsMaxMB", K::Integer, 1, 200, 25},
+        // The page's QR code over the viewer while the service runs: its
+        // corner (top left, top right, bottom left, bottom right), its side
+        // in percent of the viewer's height, and the event code under it.
+        {"SWGuestsQr", K::Flag, 0, 1, 0},
+        {"GuestsQrCorner", K::ListPosition, -1, kAnyPosition, 3},
+        {"GuestsQrSize", K::Integer, 10, 40, 20},
+        {"GuestsQrWithCode", K::Flag, 0, 1, 1},
     };
     return table;
 }

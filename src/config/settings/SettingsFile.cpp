@@ -58,6 +58,10 @@ const std::vector<Entry>& ReadTable() {
         {"Settings", "Guest port", "GuestsPort", F::Integer, F::Integer},
         {"Settings", "Guest event code", "GuestsCode", F::Text, F::Text},
         {"Settings", "Guest photo limit MB", "GuestsMaxMB", F::Integer, F::Integer},
+        {"Settings", "Guest QR on viewer", "SWGuestsQr", F::Flag, F::Flag},
+        {"Settings", "Guest QR corner", "GuestsQrCorner", F::Integer, F::Integer},
+        {"Settings", "Guest QR size", "GuestsQrSize", F::Integer, F::Integer},
+        {"Settings", "Guest QR with code", "GuestsQrWithCode", F::Flag, F::Flag},
         {"Colours", "Brightness", "BrightBar", F::Integer, F::Integer},
         {"Colours", "Contrast", "ContrastBar", F::Integer, F::Integer},
         {"Colours", "Saturation", "SaturationBar", F::Integer, F::Integer},
@@ -126,6 +130,7 @@ const std::vector<const char*>& WriteOrder() {
         "Sourceview", "UpdateAddress", "ConsoleScale", "ContactInfo",
         "SWModerate",
         "GuestsAddress", "GuestsPort", "GuestsCode", "GuestsMaxMB",
+        "SWGuestsQr", "GuestsQrCorner", "GuestsQrSize", "GuestsQrWithCode",
         // Colours, Transition as read.
         "BrightBar", "ContrastBar", "SaturationBar", "RedBar", "GreenBar", "BlueBar",
         "PictTransInBox", "PictTransOutBox", "VideoTransInBox", "VideoTransOutBox", "VidFadeIn",

@@ -180,6 +180,10 @@ const std::vector<TextApplication>& InterfaceTextApplications() {
     {455, {"GuestsPortLbl"}},
     {456, {"GuestsCodeLbl"}},
     {457, {"GuestsCardBtn"}},
+    {401, {"GuestsQrLbl"}},
+    {402, {"GuestsQrCornerLbl"}},
+    {407, {"GuestsQrSizeLbl"}},
+    {408, {"GuestsQrWithCode"}},
     };
     return table;
 }
@@ -243,6 +247,7 @@ void ApplyInterfaceTexts(InterfaceTexts& texts, ConsoleView& view, ControlValues
     SetList(view, values, "DynamicBox", DynamicBoxEntries(texts));
     // The mosaic's own transparency choice offers the scenario's three.
     SetList(view, values, "TransparentBox", KeyRange(texts, 308, 310));
+    SetList(view, values, "GuestsQrCorner", KeyRange(texts, 403, 406));
 
     // The scenario lists start over at their first entries.
     const std::pair<const char*, std::vector<std::string>> scenes[] = {

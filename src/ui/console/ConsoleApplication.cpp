@@ -197,7 +197,7 @@ ConsoleApplication::ConsoleApplication(KnownFolders known, std::unique_ptr<UrlOp
     guests.clock = &clock_;
     // Guests learn from the live cycle where their photo went.
     guests.statusSource = &controller_->moderation().whereabouts();
-    guests_ = std::make_unique<GuestsTab>(*console_, *core_, std::move(guests));
+    guests_ = std::make_unique<GuestsTab>(*console_, *core_, std::move(guests), mosaicView_);
     ConnectActions();
     ConnectPreviewPlayer();
     DisablePendingControls(*console_);

@@ -1,6 +1,7 @@
 #include "ui/guests/GuestsTab.h"
 
 #include <QBoxLayout>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -14,6 +15,7 @@
 #include <QTabWidget>
 #include <QTimer>
 
+#include <algorithm>
 #include <filesystem>
 
 #include "common/Dialogs.h"
@@ -26,6 +28,7 @@
 #include "guests/ListenAddresses.h"
 #include "guests/QrCode.h"
 #include "guests/TableCard.h"
+#include "ui/views/MosaicView.h"
 #include "ui/widgets/ControlKit.h"
 #include "ui/widgets/ToggleSwitch.h"
 
@@ -35,6 +38,7 @@ namespace {
 
 constexpr int kQrSide = 280;
 constexpr int kTitleKey = 452;
+constexpr int kEventCodeKey = 456;
 constexpr int kListeningKey = 458;
 constexpr int kSwitchedOffKey = 459;
 constexpr int kCannotListenKey = 460;
@@ -81,6 +85,27 @@ void BuildGuests(QWidget& page) {
     grid->setColumnStretch(1, 1);
     column->addLayout(grid);
 
+    // The code over the viewer, for the room to scan during the show.
+    auto* onViewer = kit::Row(nullptr, 0);
+    onViewer->addWidget(kit::Switch(group, "SWGuestsQr", false));
+    onViewer->addWidget(kit::Label(group, "GuestsQrLbl", "Show the QR code on the viewer"));
+    onViewer->addStretch(1);
+    column->addLayout(onViewer);
+    auto* placing = new QGridLayout;
+    placing->setHorizontalSpacing(12);
+    placing->setVerticalSpacing(8);
+    placing->addWidget(kit::Label(group, "GuestsQrCornerLbl", "Corner"), 0, 0);
+    placing->addWidget(kit::Combo(group, "GuestsQrCorner",
+                                  {"Top left", "Top right", "Bottom left", "Bottom right"}, 3),
+                       0, 1, Qt::AlignLeft);
+    placing->addWidget(kit::Label(group, "GuestsQrSizeLbl", "Size (% of the viewer's height)"), 1,
+                       0);
+    placing->addWidget(kit::Spin(group, "GuestsQrSize", 10, 40, 20), 1, 1, Qt::AlignLeft);
+    placing->addWidget(kit::Check(group, "GuestsQrWithCode", "Event code under the QR code", true),
+                       2, 0, 1, 2);
+    placing->setColumnStretch(1, 1);
+    column->addLayout(placing);
+
     auto* state = kit::Label(group, "GuestsStateLbl", QString());
     state->setWordWrap(true);
     column->addWidget(state);
@@ -101,8 +126,8 @@ void BuildGuests(QWidget& page) {
 
 }  // namespace pages
 
-GuestsTab::GuestsTab(QWidget& form, Console& core, UploadServiceOptions base)
-    : form_(form), core_(core) {
+GuestsTab::GuestsTab(QWidget& form, Console& core, UploadServiceOptions base, MosaicView* viewer)
+    : form_(form), core_(core), viewer_(viewer) {
     // The service logs from its own threads; the log book is the interface
     // thread's, so each line travels there.
     base.log = [this](const std::string& line) {
@@ -122,6 +147,10 @@ GuestsTab::GuestsTab(QWidget& form, Console& core, UploadServiceOptions base)
         connect(card, &QPushButton::clicked, this, [this] { PrintCard(); });
     }
     core_.values().AddListener([this](const std::string& name) {
+        if (name == "SWGuestsQr" || name == "GuestsQrCorner" || name == "GuestsQrSize" ||
+            name == "GuestsQrWithCode" || name == "GuestsCode") {
+            ShowOnViewer();
+        }
         if (name == "Language" || name == "GuestsAddress") {
             // After the language's texts are in place.
             QTimer::singleShot(0, this, [this] {
@@ -201,10 +230,34 @@ void GuestsTab::ShowState() {
         }
         qr->setPixmap(QPixmap::fromImage(picture));
     }
+    ShowOnViewer();
     if (auto* card = form_.findChild<QPushButton*>(QStringLiteral("GuestsCardBtn"))) {
         card->setEnabled(!url.empty());
         card->setToolTip(url.empty() ? QString::fromStdString(texts.Text(kCardNeedsServiceKey))
                                      : QString());
+    }
+}
+
+CornerBadge GuestsQrBadge(const ControlValues& values, const InterfaceTexts& texts,
+                          const std::string& url) {
+    CornerBadge badge;
+    if (url.empty() || !values.Flag("SWGuestsQr")) {
+        return badge;  // the code of a service that does not run leads nowhere
+    }
+    badge.picture = QrPicture(MakeQrCode(url));
+    const int corner = std::clamp(values.Integer("GuestsQrCorner"), 0, 3);
+    badge.corner = static_cast<CornerBadge::Corner>(corner);
+    badge.heightShare = values.Integer("GuestsQrSize") / 100.0;
+    const std::string& code = values.Text("GuestsCode");
+    if (values.Flag("GuestsQrWithCode") && !code.empty()) {
+        badge.caption = QString::fromStdString(texts.Text(kEventCodeKey) + ": " + code);
+    }
+    return badge;
+}
+
+void GuestsTab::ShowOnViewer() {
+    if (viewer_ != nullptr) {
+        viewer_->SetCornerBadge(GuestsQrBadge(core_.values(), core_.texts(), controller_->Url()));
     }
 }
 

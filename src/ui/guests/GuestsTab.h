@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <string>
 
 #include <QObject>
 
@@ -9,7 +10,11 @@ class QWidget;
 namespace tesselux {
 
 class Console;
+class ControlValues;
 class GuestsController;
+class InterfaceTexts;
+class MosaicView;
+struct CornerBadge;
 struct UploadServiceOptions;
 
 namespace pages {
@@ -27,8 +32,9 @@ class GuestsTab final : public QObject {
 
 public:
     // `base` gives what the settings do not: the writer, the clock and the
-    // photos' status source.
-    GuestsTab(QWidget& form, Console& core, UploadServiceOptions base);
+    // photos' status source. `viewer` shows the QR code when asked to.
+    GuestsTab(QWidget& form, Console& core, UploadServiceOptions base,
+              MosaicView* viewer = nullptr);
     ~GuestsTab() override;
 
     GuestsController& controller() { return *controller_; }
@@ -37,10 +43,17 @@ private:
     void FillAddresses();
     void ShowState();
     void PrintCard();
+    void ShowOnViewer();
 
     QWidget& form_;
     Console& core_;
+    MosaicView* viewer_;
     std::unique_ptr<GuestsController> controller_;
 };
+
+// The QR code the viewer shows as the settings say: none unless switched on
+// and the service listens at `url`.
+CornerBadge GuestsQrBadge(const ControlValues& values, const InterfaceTexts& texts,
+                          const std::string& url);
 
 }  // namespace tesselux

@@ -47,6 +47,12 @@ void MosaicView::MosaicChanged(const cv::Rect& area) {
     update(ToView(clipped).toAlignedRect().adjusted(-1, -1, 1, 1));
 }
 
+void MosaicView::SetCornerBadge(const CornerBadge& badge) {
+    const QRect before = CornerBadgeRect(badge_, size());
+    badge_ = badge;
+    update(before.united(CornerBadgeRect(badge_, size())));
+}
+
 void MosaicView::SetBackground(std::uint32_t colour) {
     background_ = QColor(colour & 0xFF, (colour >> 8) & 0xFF, (colour >> 16) & 0xFF);
     update();
@@ -276,6 +282,7 @@ void MosaicView::paintEvent(QPaintEvent* event) {
         painter.drawRect(cell.adjusted(-kHighlightPen / 2.0, -kHighlightPen / 2.0,
                                        kHighlightPen / 2.0, kHighlightPen / 2.0));
     }
+    PaintCornerBadge(painter, badge_, size());
 }
 
 void MosaicView::SetHighlight(const cv::Rect& area) {

@@ -7,6 +7,7 @@
 
 #include "dynamics/console/MosaicDisplay.h"
 #include "dynamics/console/ViewFit.h"
+#include "ui/views/CornerBadge.h"
 
 namespace tesselux {
 
@@ -49,6 +50,11 @@ public:
     void SetHint(const QString& hint);
     const QString& Hint() const { return hint_; }
 
+    // A card over a corner of the view (the guests' QR code), drawn above
+    // the mosaic and its photos; one without a picture hides it.
+    void SetCornerBadge(const CornerBadge& badge);
+    const CornerBadge& Badge() const { return badge_; }
+
     // Where the mosaic lies in the widget; empty without a mosaic.
     QRectF MosaicRect() const { return target_; }
     // Mosaic pixels to widget coordinates.
@@ -82,6 +88,7 @@ private:
     QImage layerImage_;
     QString hint_;
     cv::Rect highlight_;  // the outlined cell (mosaic pixels); empty: none
+    CornerBadge badge_;
 };
 
 // Where a mosaic of `mosaic` pixels lies in a widget of `widget` pixels:
