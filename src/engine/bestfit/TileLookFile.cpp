@@ -12,6 +12,8 @@ namespace tesselux {
 
 namespace {
 
+// A file of any version may be replaced; only this one is read.
+constexpr std::string_view kHeaderName = "Tesselux tile looks ";
 constexpr std::string_view kHeader = "Tesselux tile looks 1";
 constexpr std::string_view kShape = "shape ";
 constexpr std::string_view kEnd = "end ";
@@ -65,9 +67,9 @@ bool MayHoldTileLooks(const std::string& path) {
         return false;
     }
     std::ifstream in(path, std::ios::binary);
-    std::string first(kHeader.size(), '\0');
+    std::string first(kHeaderName.size(), '\0');
     in.read(first.data(), static_cast<std::streamsize>(first.size()));
-    return in.gcount() == 0 || (in && first == kHeader);
+    return in.gcount() == 0 || (in && first == kHeaderName);
 }
 
 TileLookRead Invalid(std::string problem) {
