@@ -1,6 +1,6 @@
 // What the benches that analyse a real library share: its settings with a
-// cache that starts empty, the texts the analysis logs with, and the figures'
-// clock and peak memory.
+// cache that starts empty, the texts the analysis logs with, the source
+// picture, and the figures' clock and peak memory.
 #pragma once
 
 #include <sys/resource.h>
@@ -8,11 +8,14 @@
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <iostream>
 #include <string>
 
 #include "engine/bestfit/TileLookFile.h"
 #include "engine/library/Library.h"
 #include "engine/placement/CellGrid.h"
+#include "engine/render/SourcePicture.h"
+#include "engine/render/WorkingBitmaps.h"
 
 namespace tesselux::bench {
 
@@ -42,6 +45,18 @@ inline LibrarySettings ColdLibrary(const std::string& folder, const std::string&
     settings.ShapeRatio = ShapeRatioOf(shape);
     RemoveCache(settings);
     return settings;
+}
+
+// The source picture in fresh working bitmaps; false, with a line, when it
+// cannot be read.
+inline bool LoadSource(const std::string& path, WorkingBitmaps& bitmaps) {
+    bitmaps.Create();
+    bool alpha = false;
+    if (!LoadSourcePicture(path, false, bitmaps.SourceBitmap, bitmaps.SourceMask, alpha)) {
+        std::cerr << "no source\n";
+        return false;
+    }
+    return true;
 }
 
 inline void PrintPeakMemory() {

@@ -18,7 +18,6 @@
 #include "common/Random.h"
 #include "engine/library/Library.h"
 #include "engine/placement/MosaicBuilder.h"
-#include "engine/render/SourcePicture.h"
 
 using namespace tesselux;
 using bench::SecondsSince;
@@ -51,10 +50,7 @@ int main(int argc, char** argv) {
     const double cached = SecondsSince(start);
 
     WorkingBitmaps bitmaps;
-    bitmaps.Create();
-    bool alpha = false;
-    if (!LoadSourcePicture(argv[2], false, bitmaps.SourceBitmap, bitmaps.SourceMask, alpha)) {
-        std::cerr << "no source\n";
+    if (!bench::LoadSource(argv[2], bitmaps)) {
         return 2;
     }
     const cv::Mat mask = bitmaps.SourceMask.clone();

@@ -30,7 +30,6 @@
 #include "engine/bestfit/LabFeatures.h"
 #include "engine/library/Library.h"
 #include "engine/placement/MosaicBuilder.h"
-#include "engine/render/SourcePicture.h"
 
 namespace {
 
@@ -100,10 +99,7 @@ int main(int argc, char** argv) {
     bench::RemoveCache(librarySettings);
 
     WorkingBitmaps bitmaps;
-    bitmaps.Create();
-    bool alpha = false;
-    if (!LoadSourcePicture(argv[2], false, bitmaps.SourceBitmap, bitmaps.SourceMask, alpha)) {
-        std::cerr << "no source\n";
+    if (!bench::LoadSource(argv[2], bitmaps)) {
         return 2;
     }
     const cv::Mat source = bitmaps.SourceBitmap.clone();
