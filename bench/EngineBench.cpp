@@ -5,8 +5,6 @@
 //
 //   tesselux_engine_bench LIBRARY_FOLDER SOURCE_FILE COLUMNS SHAPE [REPEATS [MOSAIC_OUT]]
 
-#include <sys/resource.h>
-
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -15,32 +13,14 @@
 
 #include <opencv2/imgcodecs.hpp>
 
+#include "BenchLibrary.h"
 #include "common/Clock.h"
 #include "common/Random.h"
 #include "engine/library/Library.h"
 #include "engine/placement/MosaicBuilder.h"
-#include "engine/render/SourcePicture.h"
-
-namespace {
 
 using namespace tesselux;
-
-double SecondsSince(std::chrono::steady_clock::time_point start) {
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-}
-
-std::string Text(int key) {
-    switch (key) {
-        case 337:
-            return "pictures";
-        case 164:
-            return "Library loaded";
-        default:
-            return {};
-    }
-}
-
-}  // namespace
+using bench::SecondsSince;
 
 int main(int argc, char** argv) {
     if (argc < 5) {
@@ -50,22 +30,15 @@ int main(int argc, char** argv) {
     }
     const int shape = std::stoi(argv[4]);
     const int repeats = argc > 5 ? std::stoi(argv[5]) : 3;
-    const std::string cache =
-        (std::filesystem::temp_directory_path() / "tesselux-bench-library.dat").string();
-    std::filesystem::remove(cache);
-
     MosaicSettings settings;
     settings.Grid = {48, static_cast<double>(std::stoi(argv[3])), shape};
-    LibrarySettings librarySettings;
-    librarySettings.LibraryFolder = argv[1];
-    librarySettings.CacheFile = cache;
-    librarySettings.CellSize = 48;
-    librarySettings.ShapeRatio = ShapeRatioOf(shape);
+    const LibrarySettings librarySettings =
+        bench::ColdLibrary(argv[1], "tesselux-bench-library.dat", 48, shape);
     EngineReporter quiet;
 
     auto start = std::chrono::steady_clock::now();
     LibraryRecords library;
-    if (!AnalyseLibrary(library, librarySettings, quiet, Text)) {
+    if (!AnalyseLibrary(library, librarySettings, quiet, bench::LibraryText)) {
         std::cerr << "no library\n";
         return 2;
     }
@@ -73,14 +46,11 @@ int main(int argc, char** argv) {
 
     start = std::chrono::steady_clock::now();
     LibraryRecords fromCache;
-    AnalyseLibrary(fromCache, librarySettings, quiet, Text);
+    AnalyseLibrary(fromCache, librarySettings, quiet, bench::LibraryText);
     const double cached = SecondsSince(start);
 
     WorkingBitmaps bitmaps;
-    bitmaps.Create();
-    bool alpha = false;
-    if (!LoadSourcePicture(argv[2], false, bitmaps.SourceBitmap, bitmaps.SourceMask, alpha)) {
-        std::cerr << "no source\n";
+    if (!bench::LoadSource(argv[2], bitmaps)) {
         return 2;
     }
     const cv::Mat mask = bitmaps.SourceMask.clone();
@@ -105,9 +75,7 @@ int main(int argc, char** argv) {
             cv::imwrite(argv[6], state.Mosaic);
         }
     }
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    std::printf("peak memory: %.0f MB\n", usage.ru_maxrss / 1024.0);
-    std::filesystem::remove(cache);
+    bench::PrintPeakMemory();
+    bench::RemoveCache(librarySettings);
     return 0;
 }

@@ -11,8 +11,6 @@
 //   tesselux_likeness_bench LIBRARY SOURCE COLUMNS SHAPE CELL [--best-fit-only]
 //                           [NAME=MOSAIC:SECONDS:DISTINCT...]
 
-#include <sys/resource.h>
-
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -27,21 +25,17 @@
 #include <opencv2/imgcodecs.hpp>
 #include <opencv2/imgproc.hpp>
 
+#include "BenchLibrary.h"
 #include "common/Random.h"
 #include "engine/bestfit/LabFeatures.h"
 #include "engine/library/Library.h"
 #include "engine/placement/MosaicBuilder.h"
-#include "engine/render/SourcePicture.h"
 
 namespace {
 
 using namespace tesselux;
 
-double SecondsSince(std::chrono::steady_clock::time_point start) {
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-}
-
-std::string Text(int key) { return key == 337 ? "pictures" : key == 164 ? "Library loaded" : ""; }
+using bench::SecondsSince;
 
 // The mean CIELAB difference of the cells' mean colours, the source brought
 // to the mosaic's size first (area averaging, so each pixel of it is the
@@ -91,30 +85,21 @@ int main(int argc, char** argv) {
     if (bestFitOnly) {
         ++firstPeer;
     }
-    const std::string cache =
-        (std::filesystem::temp_directory_path() / "tesselux-likeness-library.dat").string();
-    std::filesystem::remove(cache);
-    LibrarySettings librarySettings;
-    librarySettings.LibraryFolder = argv[1];
-    librarySettings.CacheFile = cache;
-    librarySettings.CellSize = cell;
-    librarySettings.ShapeRatio = ShapeRatioOf(shape);
+    const LibrarySettings librarySettings =
+        bench::ColdLibrary(argv[1], "tesselux-likeness-library.dat", cell, shape);
     EngineReporter quiet;
     LibraryRecords library;
-    if (!AnalyseLibrary(library, librarySettings, quiet, Text)) {
+    if (!AnalyseLibrary(library, librarySettings, quiet, bench::LibraryText)) {
         std::cerr << "no library\n";
         return 2;
     }
     // The analysis again, from its cache: the warm start of every build.
     LibraryRecords warm;
-    AnalyseLibrary(warm, librarySettings, quiet, Text);
-    std::filesystem::remove(cache);
+    AnalyseLibrary(warm, librarySettings, quiet, bench::LibraryText);
+    bench::RemoveCache(librarySettings);
 
     WorkingBitmaps bitmaps;
-    bitmaps.Create();
-    bool alpha = false;
-    if (!LoadSourcePicture(argv[2], false, bitmaps.SourceBitmap, bitmaps.SourceMask, alpha)) {
-        std::cerr << "no source\n";
+    if (!bench::LoadSource(argv[2], bitmaps)) {
         return 2;
     }
     const cv::Mat source = bitmaps.SourceBitmap.clone();
@@ -226,8 +211,6 @@ int main(int argc, char** argv) {
                  std::stoi(entry.substr(second + 1)),
                  std::stod(entry.substr(first + 1, second - first - 1)), "");
     }
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    std::printf("peak memory: %.0f MB\n", usage.ru_maxrss / 1024.0);
+    bench::PrintPeakMemory();
     return 0;
 }

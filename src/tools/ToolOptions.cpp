@@ -270,7 +270,8 @@ Inputs and outputs:
   --settings FILE      take the engine settings from a settings or project file;
                        options given on the command line win
   --cache FILE         read the library analysis cache (library.dat) there, or
-                       write it after measuring the library
+                       write it after measuring the library; best fit keeps
+                       the tiles' looks beside it in FILE.looks
   --placements FILE    write the placed tiles as CSV:
                        position,cell,column,row,tile,alpha
   --seed N             make every random choice reproducible

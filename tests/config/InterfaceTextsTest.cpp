@@ -85,6 +85,8 @@ TEST(ApplyInterfaceTexts, ListsKeepPositionsButScenariosStartOver) {
     EXPECT_EQ(view.Get("SceneBox2").position, 0);
     EXPECT_EQ(values.Integer("SceneBox2"), 0);
     EXPECT_EQ(view.Get("SceneBox6").items.size(), 3u);
+    // The scenario's engine list is the engine box's, every engine included.
+    EXPECT_EQ(view.Get("SceneBox3").items, view.Get("EngineBox").items);
 
     const auto& paths = view.Get("DynamicBox").items;
     ASSERT_EQ(paths.size(), 64u);

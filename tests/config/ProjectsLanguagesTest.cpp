@@ -95,7 +95,7 @@ TEST_F(ProjectsTest, OpeningAProjectReadsItIncludingTheCurrentSource) {
 TEST_F(ProjectsTest, ScenarioAppliesTheChoicesInOrderAndSaves) {
     values.SetNumber("SceneBox1", 1);  // start with background colour
     values.SetNumber("SceneBox2", 1);  // flying out: CBClear unticks it again
-    values.SetNumber("SceneBox3", 2);
+    values.SetNumber("SceneBox3", 6);  // Best fit
     values.SetNumber("SceneBox4", 1);
     values.SetNumber("SceneBox5", 1);
     values.SetNumber("SceneBox6", 2);
@@ -103,11 +103,19 @@ TEST_F(ProjectsTest, ScenarioAppliesTheChoicesInOrderAndSaves) {
     projects.CreateScene();
     EXPECT_TRUE(values.Flag("CBClear"));
     EXPECT_TRUE(values.Flag("CBInvert"));  // list 2 is applied after list 1
-    EXPECT_EQ(values.Integer("EngineBox"), 2);
+    EXPECT_EQ(values.Integer("EngineBox"), 6);
     EXPECT_FALSE(switches.ReadSnapshots);
     EXPECT_EQ(switches.ForceInterludeAfterPass, 1);
     EXPECT_EQ(values.Integer("TransparentBox"), 2);
-    EXPECT_TRUE(std::filesystem::exists(ws / "Projects/Evening.mpr"));
+    const std::string saved = ws / "Projects/Evening.mpr";
+    EXPECT_NE(testing::ReadFile(saved).find("Box3=6\r\n"), std::string::npos);
+    // Opened again, the scenario keeps the engine it names.
+    values.SetNumber("SceneBox3", 0);
+    values.SetNumber("EngineBox", 0);
+    dialogs.AnswerFile(FileChoice{saved, 0});
+    projects.OpenProject();
+    EXPECT_EQ(values.Integer("SceneBox3"), 6);
+    EXPECT_EQ(values.Integer("EngineBox"), 6);
 }
 
 class LanguagesTest : public ::testing::Test {
@@ -134,8 +142,7 @@ TEST_F(LanguagesTest, NoLanguagesFolderFallsBackToEnglishWithAWarning) {
 
 TEST_F(LanguagesTest, MenuListsFilesAndSelectionSwitchesTexts) {
     root.Write("Languages/English.lan", "[Interface]\n89=Start Dynamics\n");
-    root.Write("Languages/German.lan",
-               "[Interface]\n89=Dynamik starten\n90=Bereit\n351=Deutsch\n");
+    root.Write("Languages/German.lan", "[Interface]\n89=Dynamik starten\n90=Bereit\n351=Deutsch\n");
     values.SetText("Language", "German");
     languages.BuildLanguageMenu();
     // Each language by its own name; a file without one by its file name.

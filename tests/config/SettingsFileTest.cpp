@@ -94,7 +94,7 @@ TEST_F(SettingsFileTest, ListPositionsAreBroughtIntoTheirLists) {
     EXPECT_EQ(values.Integer("RebuildBox"), 0);
     EXPECT_EQ(values.Integer("MaskBox"), 8);
     EXPECT_EQ(values.Integer("TransparentBox"), 0);
-    EXPECT_EQ(values.Integer("SceneBox3"), 3);
+    EXPECT_EQ(values.Integer("SceneBox3"), 6);  // the last engine, as in the engine box
     EXPECT_EQ(values.Integer("SceneBox6"), 0);
     EXPECT_EQ(values.Integer("DynamicBox"), 63);
 }

@@ -6,6 +6,8 @@
 
 #include "common/Random.h"
 #include "engine/EngineFixtures.h"
+#include "engine/bestfit/TileLookFile.h"
+#include "engine/bestfit/TileLooks.h"
 #include "engine/library/Library.h"
 #include "engine/library/LibraryCache.h"
 #include "engine/library/LibraryRecords.h"
@@ -302,6 +304,37 @@ TEST_F(LibraryFolderTest, FreshProgramListsBeforeReadingTheCache) {
     EXPECT_EQ(fresh.LibraryKey, measured.LibraryKey);
     EXPECT_EQ(fresh.LibraryGreen, measured.LibraryGreen);
     EXPECT_FALSE(fresh.LibraryReady);  // read, not measured
+}
+
+TEST_F(LibraryFolderTest, TheTileLooksLieBesideTheCacheAndACacheWithoutThemStillServes) {
+    WriteRandomPictures(4);
+    LibraryRecords measured;
+    ASSERT_TRUE(AnalyseLibrary(measured, Settings(), reporter_, EnglishTexts()));
+    int decoded = 0;
+    const auto freshLooks = [&](RecordingReporter& reporter) {
+        decoded = 0;
+        TileLookMemo memo([&decoded](const std::string&, float, RegionColours&) {
+            ++decoded;
+            return false;
+        });
+        memo.KeepIn(TileLookFileFor(Settings().CacheFile));
+        memo.Looks(measured, Settings().ShapeRatio, 1, reporter);
+    };
+    // A later run's Best fit finds every look the analysis measured.
+    freshLooks(reporter_);
+    EXPECT_EQ(decoded, 0);
+
+    // A cache of a program that kept no looks: read as ever, the looks
+    // measured.
+    std::filesystem::remove(TileLookFileFor(Settings().CacheFile));
+    LibraryRecords fresh;
+    RecordingReporter quiet;
+    ASSERT_TRUE(AnalyseLibrary(fresh, Settings(), quiet, EnglishTexts()));
+    EXPECT_FALSE(fresh.LibraryReady);  // read, not measured
+    EXPECT_EQ(fresh.LibraryGreen, measured.LibraryGreen);
+    freshLooks(quiet);
+    EXPECT_EQ(decoded, 4);
+    EXPECT_FALSE(quiet.Logged("Warning"));
 }
 
 TEST_F(LibraryFolderTest, UnusableCacheIsReportedAndMeasuredAgain) {

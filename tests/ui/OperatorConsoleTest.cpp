@@ -396,6 +396,37 @@ private slots:
         QCOMPARE(StatusText(*program, 1), QStringLiteral(" Ready"));
     }
 
+    // The scenario builder offers every engine the engine box offers, and a
+    // scenario made with the last of them sets it for the next mosaic.
+    void scenarioOffersEveryEngine() {
+        auto program = Start();
+        QVERIFY(program);
+        auto& scene = FindControl<QComboBox>(*program, "SceneBox3");
+        auto& engine = FindControl<QComboBox>(*program, "EngineBox");
+        QStringList scenes;
+        QStringList engines;
+        for (int i = 0; i < engine.count(); ++i) {
+            engines << engine.itemText(i);
+        }
+        for (int i = 0; i < scene.count(); ++i) {
+            scenes << scene.itemText(i);
+        }
+        QCOMPARE(scenes, engines);
+        QCOMPARE(scenes.size(), 7);
+        QCOMPARE(scenes.last(), QStringLiteral("Best fit"));
+
+        scene.setFocus();
+        QTest::keyClick(&scene, Qt::Key_End);
+        QCOMPARE(program->core().values().Integer("SceneBox3"), 6);
+        WhenShown<QInputDialog>([](QInputDialog& dialog) {
+            dialog.setTextValue("Evening");
+            dialog.accept();
+        });
+        FindControl<QAbstractButton>(*program, "SceneBtn").click();
+        QCOMPARE(program->core().values().Integer("EngineBox"), 6);
+        QCOMPARE(engine.currentIndex(), 6);
+    }
+
     // Save mosaic and Save project say where the file went.
     void savingSaysWhereTheFileWent() {
         auto program = Start();

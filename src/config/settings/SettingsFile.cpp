@@ -175,10 +175,12 @@ const char* DefaultText(const Entry& entry) {
 // damaged file must not hand the engine a block of no cells or a frame kind
 // that does not exist.
 std::optional<int> LastListPosition(std::string_view value) {
+    // The scenario's engine list offers every engine, as the engine box does.
+    constexpr int kLastEngine = 6;
     static const std::map<std::string_view, int> lasts = {
-        {"EngineBox", 6},   {"MaskBox", 8},   {"RebuildBox", 5}, {"TransparentBox", 2},
-        {"DynamicBox", 63}, {"SceneBox1", 1}, {"SceneBox2", 1},  {"SceneBox3", 3},
-        {"SceneBox4", 1},   {"SceneBox5", 1}, {"SceneBox6", 2},
+        {"EngineBox", kLastEngine}, {"MaskBox", 8},   {"RebuildBox", 5}, {"TransparentBox", 2},
+        {"DynamicBox", 63},         {"SceneBox1", 1}, {"SceneBox2", 1},  {"SceneBox3", kLastEngine},
+        {"SceneBox4", 1},           {"SceneBox5", 1}, {"SceneBox6", 2},
     };
     const auto it = lasts.find(value);
     return it == lasts.end() ? std::nullopt : std::optional<int>(it->second);

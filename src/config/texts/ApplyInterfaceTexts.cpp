@@ -252,7 +252,7 @@ void ApplyInterfaceTexts(InterfaceTexts& texts, ConsoleView& view, ControlValues
     // The scenario lists start over at their first entries.
     const std::pair<const char*, std::vector<std::string>> scenes[] = {
         {"SceneBox1", KeyRange(texts, 300, 301)}, {"SceneBox2", KeyRange(texts, 302, 303)},
-        {"SceneBox3", KeyRange(texts, 175, 178)}, {"SceneBox4", KeyRange(texts, 304, 305)},
+        {"SceneBox3", EngineBoxEntries(texts)}, {"SceneBox4", KeyRange(texts, 304, 305)},
         {"SceneBox5", KeyRange(texts, 306, 307)}, {"SceneBox6", KeyRange(texts, 308, 310)},
     };
     for (const auto& [control, items] : scenes) {

@@ -6,6 +6,7 @@
 #include <system_error>
 
 #include "common/FileSearch.h"
+#include "engine/bestfit/TileLookFile.h"
 #include "engine/bestfit/TileLooks.h"
 #include "engine/library/JpegFile.h"
 #include "engine/library/LibraryCache.h"
@@ -259,6 +260,14 @@ bool MeasureLibrary(LibraryRecords& library, const LibrarySettings& settings,
             reporter.Log("Warning: the library cache " + settings.CacheFile +
                          " cannot be written (" + problem + ")");
         }
+        // The analysis has just seen every picture's tile look: kept beside
+        // the cache, a later run's Best fit decodes nothing.
+        TileLookMemo& looks = TileLookMemo::Shared();
+        looks.KeepIn(TileLookFileFor(settings.CacheFile));
+        const std::string looksProblem = looks.Save(library, settings.ShapeRatio);
+        if (!looksProblem.empty()) {
+            reporter.Log("Warning: the tile looks file cannot be written (" + looksProblem + ")");
+        }
     }
     reporter.Progress(0, count);
     library.LibraryReady = true;
@@ -324,6 +333,8 @@ bool RemeasureTurnedPictures(LibraryRecords& library, const LibrarySettings& set
 
 bool AnalyseLibrary(LibraryRecords& library, const LibrarySettings& settings,
                     EngineReporter& reporter, const TextLookup& text, MeasurementMemo* memo) {
+    TileLookMemo::Shared().KeepIn(settings.CacheFile.empty() ? std::string()
+                                                             : TileLookFileFor(settings.CacheFile));
     std::error_code error;
     if (!settings.CacheFile.empty() && fs::is_regular_file(settings.CacheFile, error)) {
         // The cache names no files: it belongs to the listing in force. A

@@ -14,8 +14,14 @@ QStringList Transitions() {
 }
 
 QStringList ColourEngines() {
-    return {"Random tiles", "Optimized distribution", "Force to use all pictures",
-            "Full randomization"};
+    // Every engine by its number, as the texts name them once applied.
+    return {"Random tiles",
+            "Optimized distribution",
+            "Force to use all pictures",
+            "Full randomization",
+            "Black and white optimized",
+            "Best match only",
+            "Best fit"};
 }
 
 QStringList Manyfold() {
