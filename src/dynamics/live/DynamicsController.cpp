@@ -52,26 +52,6 @@ DynamicsController::DynamicsController(Console& console, MosaicInitiator& initia
 
 DynamicsController::~DynamicsController() = default;
 
-void DynamicsController::KeepNewMosaic() {
-    Console& c = console_;
-    const ControlValues& values = c.values();
-    KeptSettings settings;
-    settings.BackColour = values.Colour("BackCol") & 0xFFFFFF;
-    settings.AutoCorrect = values.Flag("CorrectBox2");
-    settings.ForceGray = values.Flag("CBForceGray");
-    settings.FrameIndex = std::max(0, values.Integer("MaskBox"));
-    settings.Corrections = BoothCorrections{
-        values.Integer("BrightBar"), values.Integer("ContrastBar"), values.Integer("SaturationBar"),
-        values.Integer("RedBar"),    values.Integer("GreenBar"),    values.Integer("BlueBar")};
-    settings.Tint.Colorize = values.Integer("ColBar2");
-    settings.Tint.Original = values.Integer("BlendBar2");
-    settings.Tint.Transparency = std::max(0, values.Integer("TransparentBox"));
-    settings.Tint.BackColour = settings.BackColour;
-    settings.SourcePicture = c.sourcePicturePath();
-    keeper_->MosaicBuilt(initiator_.mosaic(), c.bitmaps().SourceMask, c.bitmaps().BlurredSource,
-                         settings, animation_->ShowsCanvas());
-}
-
 void DynamicsController::DefineTimers() {
     Timers& timers = console_.ports().timers;
     const std::pair<const char*, void (DynamicsController::*)()> phases[] = {
@@ -376,11 +356,14 @@ void DynamicsController::ShowTimerActive() {
 
 void DynamicsController::FlyCellIn() {
     CountFrame();
-    if (!animation_->FlightFrame(Elapsed())) {
-        return;
+    if (animation_->FlightFrame(Elapsed())) {
+        EndPlacement("FlyTimer", "FlyBar");
     }
-    ReportPhase("FlyTimer", console_.values().Integer("FlyBar") * 500LL);
-    console_.ports().timers.Stop("FlyTimer");
+}
+
+void DynamicsController::EndPlacement(const char* timer, const char* durationBar) {
+    ReportPhase(timer, console_.values().Integer(durationBar) * 500LL);
+    console_.ports().timers.Stop(timer);
     console_.ports().timers.Stop("fpsTimer");
     console_.dynamics().PlacementBusy = false;
     RestOrStop();
@@ -429,14 +412,9 @@ void DynamicsController::ShowTimerActiveOut() {
 
 void DynamicsController::BlendTimerTimerOut() {
     CountFrame();
-    if (!animation_->FadeOutFrame(Elapsed())) {
-        return;
+    if (animation_->FadeOutFrame(Elapsed())) {
+        EndPlacement("BlendTimerOut", "BlendBar");
     }
-    ReportPhase("BlendTimerOut", console_.values().Integer("BlendBar") * 500LL);
-    console_.ports().timers.Stop("BlendTimerOut");
-    console_.ports().timers.Stop("fpsTimer");
-    RestOrStop();
-    console_.dynamics().PlacementBusy = false;
 }
 
 void DynamicsController::CheckSleepTime() {
@@ -529,6 +507,11 @@ void DynamicsController::ResetViewer() {
 }
 
 void DynamicsController::InterludeFinished() {
+    ResumeCycle();
+    console_.ports().timers.Start("NewTimer");
+}
+
+void DynamicsController::ResumeCycle() {
     Console& c = console_;
     const TimeStampMs now = c.ports().clock.NowMs();
     c.dynamics().PhaseStart = now;
@@ -536,7 +519,6 @@ void DynamicsController::InterludeFinished() {
     c.dynamics().InterludeDue = false;
     PhotoTrigger();
     c.ports().timers.Start("ComTimer");
-    c.ports().timers.Start("NewTimer");
 }
 
 void DynamicsController::CinemaFinished() {
@@ -551,77 +533,6 @@ void DynamicsController::CinemaFinished() {
         phase_ = Phase::Idle;
         SetStatusMode(119);
     }
-}
-
-bool DynamicsController::BuildNextSource(std::function<void(bool built)> done) {
-    Console& c = console_;
-    SourceSelection& selection = c.selection();
-    selection.currentSource =
-        NextInBox(selection.currentSource, c.sourceLists().SourceCount(), selection.sourceTicks);
-    // The source is loaded and built on the build worker; the view keeps
-    // the old mosaic until the new one is swapped in.
-    return initiator_.BuildInBackground([this, done = std::move(done)](bool built) {
-        if (!built) {
-            done(false);
-            return;
-        }
-        // In clear mode the new mosaic starts empty at once (in the same
-        // turn as the swap, so its finished picture never shows) and its
-        // first block is drawn ahead on a worker.
-        animation_->EnsureCanvas();
-        animation_->PrepareNextRebuild();
-        // The first photo is prepared at the new mosaic's sizes on a
-        // worker too, so its fade-in starts without a pause.
-        animation_->PrepareNextPhoto([done] { done(true); });
-    });
-}
-
-void DynamicsController::MakeNewMosaic() {
-    Console& c = console_;
-    bool started = false;
-    try {
-        c.dynamics().AutoRestart = true;
-        c.ports().timers.Stop("ShowTimer");
-        c.ports().timers.Stop("ComTimer");
-        // The show stays quiet until the new mosaic is in place.
-        started = BuildNextSource([this](bool built) { NewMosaicEnded(built); });
-    } catch (const std::exception& error) {
-        c.log().LogEvent(std::string("Warning: no new mosaic: ") + error.what());
-    }
-    if (!started) {
-        NewMosaicEnded(false);
-    }
-}
-
-void DynamicsController::NewMosaicEnded(bool built) {
-    DynamicsState& state = console_.dynamics();
-    if (!state.AutoRestart) {
-        return;  // a reset meanwhile: the dynamics stay stopped
-    }
-    state.AutoRestart = false;
-    if (!built) {
-        // An unattended show must not freeze on a source that gives no
-        // mosaic: the old one stays, and the cycle goes on with it.
-        console_.log().LogEvent("Warning: the show goes on with the old mosaic");
-    }
-    if (state.DynamicsRunning && phase_ == Phase::Idle) {
-        AutoStartNewMosaic();
-    } else {
-        // Stopped (or started again) meanwhile: the interlude has had its
-        // turn, so the next rest does not make another new mosaic.
-        state.InterludeDue = false;
-    }
-}
-
-void DynamicsController::AutoStartNewMosaic() {
-    Console& c = console_;
-    const TimeStampMs now = c.ports().clock.NowMs();
-    c.dynamics().PhaseStart = now;
-    c.dynamics().InterludeStart = now;
-    c.dynamics().InterludeDue = false;
-    PhotoTrigger();
-    c.ports().timers.Start("ComTimer");
-    c.ports().view.SetGaugePosition("ScreenProg", 0);
 }
 
 }  // namespace tesselux

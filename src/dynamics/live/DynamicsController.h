@@ -120,7 +120,12 @@ private:
     void FpsTimerTimer();
     // The booth photos waiting, to the status bar and the "Images" tab.
     void ShowQueue();
-    void PlacementEnded();
+    // A placement's last phase has run its course: its timers stop, and the
+    // cycle rests or stops.
+    void EndPlacement(const char* timer, const char* durationBar);
+    // The cycle goes on after an interlude or a new mosaic: a placement
+    // starts, and the interlude interval counts afresh.
+    void ResumeCycle();
     // A phase handler failed: its placement ends here, and the cycle rests
     // or stops as after a landing.
     void AbandonPlacement();

@@ -15,43 +15,33 @@
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
-#include <QKeyEvent>
-#include <QDeadlineTimer>
 #include <QDir>
+#include <QKeyEvent>
 #include <QLabel>
-#include <QLocale>
 #include <QMenu>
 #include <QMessageBox>
 #include <QScreen>
 #include <QTextStream>
-#include <QThread>
 #include <QTimer>
 
 #include <filesystem>
 #include <functional>
+#include <memory>
 
-#include "config/folders/Folders.h"
+#include "ScreenshotSupport.h"
 #include "config/settings/ControlValues.h"
 #include "dynamics/animation/FlyAnimation.h"
 #include "dynamics/console/Console.h"
 #include "dynamics/live/DynamicsController.h"
 #include "ui/console/ConsoleApplication.h"
 #include "ui/console/TForm1.h"
-#include "ui/style/SkyStyle.h"
 #include "ui/views/MosaicView.h"
 #include "ui/views/TForm2.h"
 
-namespace {
-
 using namespace tesselux;
+using namespace tesselux::screenshots;
 
-void Settle(int milliseconds) {
-    const QDeadlineTimer deadline(milliseconds);
-    while (!deadline.hasExpired()) {
-        QApplication::processEvents(QEventLoop::AllEvents, 50);
-        QThread::msleep(20);
-    }
-}
+namespace {
 
 template <typename T>
 T& Control(ConsoleApplication& program, const char* name) {
@@ -83,9 +73,7 @@ bool SaveScreens(const QDir& folder, const QString& stem) {
 
 int main(int argc, char** argv) {
     QApplication application(argc, argv);
-    QApplication::setApplicationName("Tesselux");
-    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedKingdom));
-    ApplySkyStyle(application);
+    PrepareApplication(application);
     if (argc < 2 || qEnvironmentVariableIsEmpty("TESSELUX_WORKSPACE")) {
         QTextStream(stderr) << "usage: TESSELUX_WORKSPACE=... tesselux_viewer_screenshots "
                                "OUT_FOLDER [HOLD_SECONDS]\n";
@@ -102,15 +90,11 @@ int main(int argc, char** argv) {
         return 1;
     }
 
-    KnownFolders known = DetectKnownFolders();
-    known.program = TESSELUX_APP_DIR;
-    ConsoleApplication program(known);
-    if (!program.Start()) {
+    const std::unique_ptr<ConsoleApplication> started = StartConsole();
+    if (!started) {
         return 1;
     }
-    while (!program.core().lifecycle().SetupDone) {
-        QApplication::processEvents(QEventLoop::AllEvents, 50);
-    }
+    ConsoleApplication& program = *started;
     Control<QAbstractButton>(program, "InitBtn").click();
     Settle(500);
 
@@ -120,11 +104,7 @@ int main(int argc, char** argv) {
     values.SetNumber("FlyBar", 8);
     values.SetNumber("SleepBar", 2);
     const auto waitForFlight = [&program] {
-        const QDeadlineTimer flying(30'000);
-        while (program.dynamics().CurrentPhase() != DynamicsController::Phase::Flight &&
-               !flying.hasExpired()) {
-            QApplication::processEvents(QEventLoop::AllEvents, 20);
-        }
+        WaitForPhase(program, DynamicsController::Phase::Flight, 30'000);
     };
     // The view moves while a photo is in flight: the show must go on.
     Control<QAbstractButton>(program, "StartBtn").click();
@@ -151,8 +131,7 @@ int main(int argc, char** argv) {
         QApplication::sendEvent(&program.mosaicView(), &press);
         Settle(1500);
         log << "after Escape " << Rect(viewer.frameGeometry()) << " full screen box "
-            << (Control<QCheckBox>(program, "CBFull").isChecked() ? "ticked" : "unticked")
-            << "\n";
+            << (Control<QCheckBox>(program, "CBFull").isChecked() ? "ticked" : "unticked") << "\n";
         ok = SaveScreens(out, QStringLiteral("one-escaped")) && ok;
         log << "ready" << Qt::endl;
         return ok ? 0 : 1;
@@ -190,13 +169,12 @@ int main(int argc, char** argv) {
         log << "booth photo " << QString::fromStdString(guest.string()) << ": "
             << QString::fromStdString(error.message()) << "\n";
         const auto waitFor = [&](DynamicsController::Phase phase, bool booth) {
-            const QDeadlineTimer deadline(60'000);
-            while ((program.dynamics().CurrentPhase() != phase ||
-                    program.core().dynamics().BoothPhotoShown != booth) &&
-                   !deadline.hasExpired()) {
-                QApplication::processEvents(QEventLoop::AllEvents, 20);
-            }
-            return !deadline.hasExpired();
+            return WaitFor(
+                [&] {
+                    return program.dynamics().CurrentPhase() == phase &&
+                           program.core().dynamics().BoothPhotoShown == booth;
+                },
+                60'000);
         };
         const bool shown = waitFor(DynamicsController::Phase::Show, true);
         Settle(300);

@@ -7,61 +7,26 @@
 // path family and of the selected mask.
 #include <QAbstractButton>
 #include <QApplication>
-#include <QDeadlineTimer>
 #include <QDir>
 #include <QImage>
-#include <QLocale>
 #include <QTabWidget>
 #include <QTextStream>
-#include <QThread>
 
-#include <functional>
+#include <memory>
 
-#include "config/folders/Folders.h"
+#include "ScreenshotSupport.h"
 #include "dynamics/console/Console.h"
 #include "media/cinema/CinemaShow.h"
 #include "ui/console/ConsoleApplication.h"
 #include "ui/console/TForm1.h"
-#include "ui/style/SkyStyle.h"
 #include "ui/views/MosaicView.h"
 
-namespace {
-
 using namespace tesselux;
-
-bool WaitFor(const std::function<bool()>& done, int milliseconds) {
-    const QDeadlineTimer deadline(milliseconds);
-    while (!done() && !deadline.hasExpired()) {
-        QApplication::processEvents(QEventLoop::AllEvents, 5);
-    }
-    return done();
-}
-
-void Settle(int milliseconds) {
-    const QDeadlineTimer deadline(milliseconds);
-    while (!deadline.hasExpired()) {
-        QApplication::processEvents(QEventLoop::AllEvents, 50);
-        QThread::msleep(20);
-    }
-}
-
-bool Save(const QImage& image, const QDir& folder, const QString& name) {
-    const QString path = folder.filePath(name + QStringLiteral(".png"));
-    if (!image.save(path)) {
-        QTextStream(stderr) << "Cannot write " << path << "\n";
-        return false;
-    }
-    QTextStream(stdout) << path << "\n";
-    return true;
-}
-
-}  // namespace
+using namespace tesselux::screenshots;
 
 int main(int argc, char** argv) {
     QApplication application(argc, argv);
-    QApplication::setApplicationName("Tesselux");
-    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedKingdom));
-    ApplySkyStyle(application);
+    PrepareApplication(application);
     if (argc < 3 || qEnvironmentVariableIsEmpty("TESSELUX_WORKSPACE")) {
         QTextStream(stderr) << "usage: TESSELUX_WORKSPACE=... tesselux_cinema_screenshots "
                                "HELP_IMAGES RUNS\n";
@@ -72,14 +37,12 @@ int main(int argc, char** argv) {
     help.mkpath(QStringLiteral("."));
     runs.mkpath(QStringLiteral("."));
 
-    KnownFolders known = DetectKnownFolders();
-    known.program = TESSELUX_APP_DIR;
-    ConsoleApplication program(known);
-    if (!program.Start()) {
+    const std::unique_ptr<ConsoleApplication> started = StartConsole();
+    if (!started) {
         return 1;
     }
+    ConsoleApplication& program = *started;
     TForm1& console = program.console();
-    WaitFor([&] { return program.core().lifecycle().SetupDone; }, 60'000);
     Settle(1500);
     console.findChild<QAbstractButton*>("InitBtn")->click();
     Settle(2000);
@@ -93,9 +56,9 @@ int main(int argc, char** argv) {
     const struct {
         const char* name;
         int entry;
-    } families[] = {{"linear", 4},    {"spiral", 14},   {"wave", 25},    {"curve", 36},
-                    {"rain", 49},     {"pendulum", 61}, {"vibrate", 63}, {"bob", kBobEntry},
-                    {"mask", kSelectedMaskEntry}};
+    } families[] = {{"linear", 4},   {"spiral", 14},     {"wave", 25},
+                    {"curve", 36},   {"rain", 49},       {"pendulum", 61},
+                    {"vibrate", 63}, {"bob", kBobEntry}, {"mask", kSelectedMaskEntry}};
     bool ok = true;
     for (const auto& family : families) {
         values.SetNumber("DynamicBox", family.entry);
@@ -108,8 +71,7 @@ int main(int argc, char** argv) {
         for (const auto& moment : moments) {
             ok = WaitFor([&] { return cinema.Stats().frames - before >= moment.frames; }, 30'000) &&
                  ok;
-            const QString name =
-                QStringLiteral("cinema-%1-%2").arg(family.name).arg(moment.moment);
+            const QString name = QStringLiteral("cinema-%1-%2").arg(family.name).arg(moment.moment);
             ok = Save(program.mosaicView().grab().toImage(), runs, name) && ok;
             if (family.entry == 36 && moment.frames == 20) {
                 ok = Save(program.mosaicView().grab().toImage(), help,

@@ -15,8 +15,8 @@
 #include <QPlainTextEdit>
 #include <QTabWidget>
 #include <QTableWidget>
-#include <QTextStream>
 
+#include "ScreenshotSupport.h"
 #include "config/settings/ControlValues.h"
 #include "config/settings/IniFile.h"
 #include "config/texts/ApplyInterfaceTexts.h"
@@ -25,7 +25,6 @@
 #include "ui/console/QtConsoleView.h"
 #include "ui/console/StatusPanels.h"
 #include "ui/console/TForm1.h"
-#include "ui/style/SkyStyle.h"
 #include "ui/views/TForm2.h"
 #include "ui/widgets/InformationPopup.h"
 
@@ -109,13 +108,8 @@ void FillSamples(TForm1& form) {
 }
 
 bool Save(QWidget& widget, const QDir& folder, const QString& name) {
-    const QString path = folder.filePath(QStringLiteral("console-%1.png").arg(name));
-    if (!widget.grab().save(path)) {
-        QTextStream(stderr) << "Cannot write " << path << "\n";
-        return false;
-    }
-    QTextStream(stdout) << path << "\n";
-    return true;
+    return tesselux::screenshots::Save(widget.grab().toImage(), folder,
+                                       QStringLiteral("console-%1").arg(name));
 }
 
 }  // namespace
@@ -125,8 +119,7 @@ int main(int argc, char** argv) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
     }
     QApplication app(argc, argv);
-    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedKingdom));
-    tesselux::ApplySkyStyle(app);
+    tesselux::screenshots::PrepareApplication(app);
 
     const QDir folder(argc > 1 ? QString::fromLocal8Bit(argv[1])
                                : QStringLiteral(TESSELUX_SCREENSHOT_DIR));

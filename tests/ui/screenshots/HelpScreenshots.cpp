@@ -19,13 +19,11 @@
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
-#include <QLocale>
 #include <QMenu>
 #include <QMessageBox>
 #include <QMouseEvent>
 #include <QTabWidget>
 #include <QTextStream>
-#include <QThread>
 #include <QTimer>
 
 #include <algorithm>
@@ -33,12 +31,13 @@
 #include <deque>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <utility>
 
 #include <opencv2/imgcodecs.hpp>
 #include <opencv2/imgproc.hpp>
 
-#include "config/folders/Folders.h"
+#include "ScreenshotSupport.h"
 #include "dynamics/animation/FlyAnimation.h"
 #include "dynamics/console/Console.h"
 #include "dynamics/console/MosaicInitiator.h"
@@ -48,33 +47,14 @@
 #include "support/TaggedJpeg.h"
 #include "ui/console/ConsoleApplication.h"
 #include "ui/console/TForm1.h"
-#include "ui/style/SkyStyle.h"
 #include "ui/views/AboutWindow.h"
 #include "ui/views/MosaicView.h"
 #include "ui/widgets/FloatingPanel.h"
 
-namespace {
-
 using namespace tesselux;
+using namespace tesselux::screenshots;
 
-// Lets the console settle: thumbnails arrive from worker threads.
-void Settle(int milliseconds) {
-    const QDeadlineTimer deadline(milliseconds);
-    while (!deadline.hasExpired()) {
-        QApplication::processEvents(QEventLoop::AllEvents, 50);
-        QThread::msleep(20);
-    }
-}
-
-bool Save(const QImage& image, const QDir& folder, const QString& name) {
-    const QString path = folder.filePath(name + QStringLiteral(".png"));
-    if (!image.save(path)) {
-        QTextStream(stderr) << "Cannot write " << path << "\n";
-        return false;
-    }
-    QTextStream(stdout) << path << "\n";
-    return true;
-}
+namespace {
 
 bool Grab(QWidget& widget, const QDir& folder, const QString& name) {
     Settle(300);
@@ -110,14 +90,6 @@ void ChooseLanguage(ConsoleApplication& program, const std::string& name) {
             menu->actions().at(static_cast<int>(n))->trigger();
         }
     }
-}
-
-bool WaitFor(const std::function<bool()>& done, int milliseconds) {
-    const QDeadlineTimer deadline(milliseconds);
-    while (!done() && !deadline.hasExpired()) {
-        QApplication::processEvents(QEventLoop::AllEvents, 20);
-    }
-    return done();
 }
 
 // Films the console until the interlude view hides, then keeps the frame from
@@ -202,10 +174,7 @@ bool PortraitShots(ConsoleApplication& program, TForm1& console, const QDir& hel
         90'000);
     Settle(500);
     ok = ok && Save(program.mosaicView().grab().toImage(), help, QStringLiteral("portrait-whole"));
-    ok = ok &&
-         WaitFor(
-             [&] { return program.dynamics().CurrentPhase() == DynamicsController::Phase::Rest; },
-             30'000);
+    ok = ok && WaitForPhase(program, DynamicsController::Phase::Rest, 30'000);
     if (ok) {
         const cv::Mat shown = program.mosaicView().Snapshot();
         const MosaicState& mosaic = program.initiator().mosaic();
@@ -221,8 +190,7 @@ bool PortraitShots(ConsoleApplication& program, TForm1& console, const QDir& hel
         ok = Save(ImageView(enlarged).copy(), help, QStringLiteral("portrait-landed"));
     }
     console.findChild<QAbstractButton*>("StartBtn")->click();
-    WaitFor([&] { return program.dynamics().CurrentPhase() == DynamicsController::Phase::Idle; },
-            20'000);
+    WaitForPhase(program, DynamicsController::Phase::Idle, 20'000);
     // The workspace's settings may name the demo's own folders: the photo
     // does not stay in its library.
     for (const auto& entry : fs::directory_iterator(values.Text("LibraryFolder"))) {
@@ -281,8 +249,7 @@ bool ClipShot(ConsoleApplication& program, TForm1& console, const QDir& help) {
         }
     }
     console.findChild<QAbstractButton*>("StartBtn")->click();
-    WaitFor([&] { return program.dynamics().CurrentPhase() == DynamicsController::Phase::Idle; },
-            60'000);
+    WaitForPhase(program, DynamicsController::Phase::Idle, 60'000);
     return ok;
 }
 
@@ -327,8 +294,7 @@ bool InterludeShot(ConsoleApplication& program, TForm1& console, const QDir& hel
         }
     }
     console.findChild<QAbstractButton*>("StartBtn")->click();
-    WaitFor([&] { return program.dynamics().CurrentPhase() == DynamicsController::Phase::Idle; },
-            60'000);
+    WaitForPhase(program, DynamicsController::Phase::Idle, 60'000);
     return ok && ClipShot(program, console, help);
 }
 
@@ -426,8 +392,7 @@ bool ModerationShots(ConsoleApplication& program, TForm1& console, const QDir& h
     bool ok = queued && Grab(console, help, QStringLiteral("console-moderation"));
     // The show stopped and at rest, so no photo covers the mosaic.
     console.findChild<QAbstractButton*>("StartBtn")->click();
-    WaitFor([&] { return program.dynamics().CurrentPhase() == DynamicsController::Phase::Idle; },
-            30'000);
+    WaitForPhase(program, DynamicsController::Phase::Idle, 30'000);
     ShowPage(console, "PageControl3", "TabView");
     program.dynamics().moderation().Find("R-12");
     Settle(500);
@@ -468,9 +433,7 @@ bool GuestsShot(ConsoleApplication& program, TForm1& console, const QDir& help) 
 
 int main(int argc, char** argv) {
     QApplication application(argc, argv);
-    QApplication::setApplicationName("Tesselux");
-    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedKingdom));
-    ApplySkyStyle(application);
+    PrepareApplication(application);
     if (argc < 2 || qEnvironmentVariableIsEmpty("TESSELUX_WORKSPACE")) {
         QTextStream(stderr) << "usage: TESSELUX_WORKSPACE=... tesselux_help_screenshots "
                                "HELP_IMAGES [MORE]\n";
@@ -483,16 +446,12 @@ int main(int argc, char** argv) {
         more.mkpath(QStringLiteral("."));
     }
 
-    KnownFolders known = DetectKnownFolders();
-    known.program = TESSELUX_APP_DIR;  // the languages and help of the built program
-    ConsoleApplication program(known);
-    if (!program.Start()) {
+    const std::unique_ptr<ConsoleApplication> started = StartConsole();
+    if (!started) {
         return 1;
     }
+    ConsoleApplication& program = *started;
     TForm1& console = program.console();
-    while (!program.core().lifecycle().SetupDone) {
-        QApplication::processEvents(QEventLoop::AllEvents, 50);
-    }
     if (const QString tour = qEnvironmentVariable("TESSELUX_TOUR_LANGUAGE"); !tour.isEmpty()) {
         return LanguageTour(program, console, help, tour.toStdString()) ? 0 : 1;
     }
@@ -555,11 +514,7 @@ int main(int argc, char** argv) {
     values.SetNumber("ShowBar", 2);
     values.SetNumber("FlyBar", 8);
     console.findChild<QAbstractButton*>("StartBtn")->click();
-    const QDeadlineTimer flying(20'000);
-    while (program.dynamics().CurrentPhase() != DynamicsController::Phase::Flight &&
-           !flying.hasExpired()) {
-        QApplication::processEvents(QEventLoop::AllEvents, 20);
-    }
+    WaitForPhase(program, DynamicsController::Phase::Flight, 20'000);
     Settle(1000);
     ok = Save(console.grab().toImage(), help, QStringLiteral("console-show")) && ok;
     ShowPage(console, "PageControl3", "TabAdmin");
@@ -570,11 +525,7 @@ int main(int argc, char** argv) {
     ShowPage(console, "PageControl2", "TabLog");
     ShowPage(console, "PageControl3", "TabView");
     console.findChild<QAbstractButton*>("StartBtn")->click();
-    const QDeadlineTimer resting(20'000);
-    while (program.dynamics().CurrentPhase() != DynamicsController::Phase::Idle &&
-           !resting.hasExpired()) {
-        QApplication::processEvents(QEventLoop::AllEvents, 20);
-    }
+    WaitForPhase(program, DynamicsController::Phase::Idle, 20'000);
 
     ok = PortraitShots(program, console, help) && ok;
     ok = InterludeShot(program, console, help) && ok;
