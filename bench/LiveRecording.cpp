@@ -72,6 +72,9 @@ int main(int argc, char** argv) {
     tesselux::ApplySkyStyle(app);
     const int seconds = argc > 1 ? std::stoi(argv[1]) : 60;
     const int columns = argc > 2 ? std::stoi(argv[2]) : 100;
+    // "--no-recording" measures the same show without a recording, to tell
+    // the recording's share of the interface thread's gaps from the show's.
+    const bool record = argc <= 3 || std::string(argv[3]) != "--no-recording";
     const tesselux::KnownFolders known = tesselux::DetectKnownFolders();
     AnswerEveryMessageBox(app);
     tesselux::ConsoleApplication program(known);
@@ -105,8 +108,11 @@ int main(int argc, char** argv) {
     std::printf("mosaic built in %lld ms\n", static_cast<long long>(building.elapsed()));
     button("StartBtn")->click();
     Wait(3000);
-    button("RecordBtn")->click();
-    if (!WaitFor([&] { return button("RecordBtn")->text().startsWith("Stop"); }, 10'000)) {
+    if (record) {
+        button("RecordBtn")->click();
+    }
+    if (record &&
+        !WaitFor([&] { return button("RecordBtn")->text().startsWith("Stop"); }, 10'000)) {
         std::printf("the recording did not start\n");
         return 1;
     }
@@ -127,7 +133,9 @@ int main(int argc, char** argv) {
     probe.start(42);
     Wait(seconds * 1000);
     probe.stop();
-    button("RecordBtn")->click();
+    if (record) {
+        button("RecordBtn")->click();
+    }
     const auto logged = [&program](const char* text) {
         for (const std::string& line : program.core().log().Lines()) {
             if (line.find(text) != std::string::npos) {
@@ -137,8 +145,10 @@ int main(int argc, char** argv) {
         return false;
     };
     // The conversion runs as a watched process; the console stays live.
-    WaitFor([&] { return logged("Conversion successful") || logged("Conversion failed"); },
-            900'000);
+    if (record) {
+        WaitFor([&] { return logged("Conversion successful") || logged("Conversion failed"); },
+                900'000);
+    }
     const cv::Mat& mosaic = program.mosaicView().Mosaic();
     std::printf(
         "seconds %d columns %d mosaic %d x %d view %d x %d: timer fired %d of %lld, "
