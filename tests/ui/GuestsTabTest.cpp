@@ -247,15 +247,7 @@ private slots:
         QVERIFY(!guests.Url().empty());
 
         const QString target = guests.Path(qPrintable(typed));
-        WhenShown<QFileDialog>([filter, target](QFileDialog& dialog) {
-            for (const QString& name : dialog.nameFilters()) {
-                if (name.endsWith(filter)) {
-                    dialog.selectNameFilter(name);
-                }
-            }
-            dialog.selectFile(target);
-            static_cast<QDialog&>(dialog).accept();
-        });
+        ChooseInFileDialog(filter, target);
         guests.console().findChild<QPushButton*>("GuestsCardBtn")->click();
 
         QFile file(guests.Path(qPrintable(written)));

@@ -126,15 +126,7 @@ private slots:
         Initiate(program);
 
         const QString target = dir.filePath(typed);
-        WhenShown<QFileDialog>([filter, target](QFileDialog& dialog) {
-            for (const QString& name : dialog.nameFilters()) {
-                if (name.endsWith(filter)) {
-                    dialog.selectNameFilter(name);
-                }
-            }
-            dialog.selectFile(target);
-            static_cast<QDialog&>(dialog).accept();
-        });
+        ChooseInFileDialog(filter, target);
         // The message that says where the file went.
         WhenShown<QMessageBox>([](QMessageBox& box) { box.accept(); });
         program.console().findChild<QAction*>("Savemosaic1")->trigger();

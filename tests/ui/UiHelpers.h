@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QColor>
+#include <QFileDialog>
 #include <QTemporaryDir>
 #include <QTimer>
 
@@ -33,6 +34,20 @@ void WhenShown(Answer answer, int delay = 0, int attemptsLeft = 500) {
         } else {
             qWarning("The awaited dialog never came");
         }
+    });
+}
+
+// Answers the next file dialog as an operator would: picks the type whose
+// filter ends with `filter`, types `target` and accepts.
+inline void ChooseInFileDialog(const QString& filter, const QString& target) {
+    WhenShown<QFileDialog>([filter, target](QFileDialog& dialog) {
+        for (const QString& name : dialog.nameFilters()) {
+            if (name.endsWith(filter)) {
+                dialog.selectNameFilter(name);
+            }
+        }
+        dialog.selectFile(target);
+        static_cast<QDialog&>(dialog).accept();
     });
 }
 
