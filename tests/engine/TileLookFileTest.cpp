@@ -1,6 +1,7 @@
 // The tile looks kept beside the library cache: a warm file spares every
 // decode, and nothing stale or damaged in it is ever used.
 #include <gtest/gtest.h>
+#include <atomic>
 
 #include <filesystem>
 #include <fstream>
@@ -35,13 +36,16 @@ protected:
     // pictures it decodes.
     std::vector<RegionColours> FreshLooks(int& decoded, RecordingReporter& reporter,
                                           float shape = kShape) const {
-        decoded = 0;
-        TileLookMemo memo([&decoded](const std::string& path, float ratio, RegionColours& look) {
-            ++decoded;
+        // The memo measures on two workers, so the count is atomic.
+        std::atomic<int> count{0};
+        TileLookMemo memo([&count](const std::string& path, float ratio, RegionColours& look) {
+            ++count;
             return MeasureTileLook(path, ratio, look);
         });
         memo.KeepIn(LooksFile());
-        return memo.Looks(library_, shape, 2, reporter);
+        std::vector<RegionColours> looks = memo.Looks(library_, shape, 2, reporter);
+        decoded = count.load();
+        return looks;
     }
 
     std::string LooksFile() const { return TileLookFileFor(folder_ / "library.dat"); }
